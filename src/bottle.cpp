@@ -1,0 +1,106 @@
+#include "bottle.h"
+
+#include "platform/messages.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <array>
+
+TForm1 *Form1 = nullptr;
+std::int32_t Total = 0;
+
+TForm1::TForm1(QWidget *parent) : Form(parent), m_scoring(*this, Total)
+{
+    setupUi(this);
+    formLoaded();
+
+    const auto handle = [this](auto *sender, auto signal, void (TForm1::*handler)(QObject *)) {
+        connect(sender, signal, this, [this, sender, handler] { (this->*handler)(sender); });
+    };
+    handle(RadioGroup1, &RatingGroup::selectionChanged, &TForm1::RadioGroup1Click);
+    handle(RadioGroup2, &RatingGroup::selectionChanged, &TForm1::RadioGroup2Click);
+    handle(RadioGroup3, &RatingGroup::selectionChanged, &TForm1::RadioGroup3Click);
+    handle(RadioGroup4, &RatingGroup::selectionChanged, &TForm1::RadioGroup4Click);
+    handle(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    handle(N1, &QAction::triggered, &TForm1::N1Click);
+    handle(N2, &QAction::triggered, &TForm1::N2Click);
+    handle(N3, &QAction::triggered, &TForm1::N3Click);
+    handle(N4, &QAction::triggered, &TForm1::N4Click);
+}
+
+void TForm1::RadioGroup1Click(QObject *)
+{
+    m_scoring.ratingChosen(1);
+}
+
+void TForm1::RadioGroup2Click(QObject *)
+{
+    m_scoring.ratingChosen(2);
+}
+
+void TForm1::RadioGroup3Click(QObject *)
+{
+    m_scoring.ratingChosen(3);
+}
+
+void TForm1::RadioGroup4Click(QObject *)
+{
+    m_scoring.ratingChosen(4);
+}
+
+void TForm1::Button1Click(QObject *)
+{
+    m_scoring.restart();
+}
+
+void TForm1::N1Click(QObject *)
+{
+    m_scoring.restart();
+}
+
+void TForm1::N2Click(QObject *)
+{
+    close();
+}
+
+void TForm1::N3Click(QObject *)
+{
+    Form2->showModal();
+}
+
+void TForm1::N4Click(QObject *)
+{
+    Form3->showModal();
+}
+
+RatingGroup *TForm1::ratingRow(int number) const
+{
+    const std::array<RatingGroup *, Scoring::RowCount> rows{RadioGroup1, RadioGroup2, RadioGroup3,
+                                                            RadioGroup4};
+    return rows.at(number - 1);
+}
+
+int TForm1::itemIndex(int row) const
+{
+    return ratingRow(row)->itemIndex();
+}
+
+void TForm1::clearSelection(int row)
+{
+    ratingRow(row)->setItemIndex(-1);
+}
+
+void TForm1::setRowEnabled(int row, bool enabled)
+{
+    ratingRow(row)->setEnabled(enabled);
+}
+
+void TForm1::setVerdict(const QString &text)
+{
+    Panel1->setText(text);
+}
+
+void TForm1::showNotice(const QString &text)
+{
+    showMessage(text);
+}

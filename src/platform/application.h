@@ -1,0 +1,42 @@
+#pragma once
+
+#include "startupguard.h"
+
+#include <QApplication>
+
+#include <memory>
+#include <vector>
+
+class Form;
+
+// The program's application object.
+//
+// It connects to the window system (or says in one line why it cannot), takes its title from the
+// executable's name, sets the program's icon and the stand-ins for the fonts the windows are
+// designed in, owns every window made with createForm, and runs the event loop. The first window
+// made is the main window: run() shows it, and closing it ends the loop.
+//
+// An exception that escapes an event handler is reported in the error box, and the event loop
+// goes on with the next event.
+//
+// StartupGuard comes first so that it is in place before QApplication connects.
+class Application : private StartupGuard, public QApplication
+{
+public:
+    Application(int &argc, char **argv);
+    ~Application() override;
+
+    template <class T> void createForm(T *&form)
+    {
+        auto created = std::make_unique<T>();
+        form = created.get();
+        m_forms.push_back(std::move(created));
+    }
+
+    int run();
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    std::vector<std::unique_ptr<Form>> m_forms;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QPushButton>
+
+// A push button of the close kind: it carries the style's standard close icon beside its text
+// and closes the window that holds it.
+class CloseButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit CloseButton(QWidget *parent = nullptr);
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QRect>
+
+class QEventLoop;
+
+// A window of the program, laid out by its form description (a Qt Designer form).
+//
+// Its place is given as outer geometry: left and top are the frame's position on the screen,
+// width and height the whole window with frame, title bar and menu bar. Until the window system
+// reports a frame (and where it never does) the window's own size is that outer size; once it
+// does, the window is resized once so that its frame has the outer size. Components sit in the
+// central widget, the client area under the menu bar.
+//
+// A form description may give a widget the dynamic property "fontHeight": a negative number is
+// the character height in pixels without internal leading, as fonts are measured in the designs.
+class Form : public QMainWindow
+{
+    Q_OBJECT
+    Q_PROPERTY(QRect outerGeometry READ outerGeometry WRITE setOuterGeometry)
+
+public:
+    explicit Form(QWidget *parent = nullptr);
+
+    QRect outerGeometry() const { return m_outerGeometry; }
+    void setOuterGeometry(const QRect &geometry);
+
+    // Shows the window modal to the whole program; returns once it is closed again.
+    void showModal();
+
+protected:
+    // To be called by each window once its form description is applied.
+    void formLoaded();
+
+    bool event(QEvent *event) override;
+
+private:
+    void applyFontHeights();
+    void fitToFrame();
+
+    QRect m_outerGeometry;
+    QEventLoop *m_modalLoop = nullptr;
+    bool m_fittedToFrame = false;
+};

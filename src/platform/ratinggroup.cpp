@@ -1,0 +1,88 @@
+#include "ratinggroup.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QRadioButton>
+
+#include <cmath>
+
+RatingGroup::RatingGroup(QWidget *parent) : QGroupBox(parent)
+{
+    connect(&m_buttons, &QButtonGroup::idClicked, this, &RatingGroup::userClicked);
+}
+
+void RatingGroup::setItems(const QStringList &items)
+{
+    qDeleteAll(m_buttons.buttons());
+    m_items = items;
+    m_itemIndex = -1;
+    for (int i = 0; i < items.size(); ++i)
+        m_buttons.addButton(new QRadioButton(items[i], this), i);
+    arrangeButtons();
+}
+
+void RatingGroup::setColumns(int columns)
+{
+    m_columns = std::max(columns, 1);
+    arrangeButtons();
+}
+
+void RatingGroup::setItemIndex(int index)
+{
+    if (index < 0 || index >= m_items.size()) {
+        // An exclusive group never lets its last checked button go.
+        m_buttons.setExclusive(false);
+        if (QAbstractButton *checked = m_buttons.checkedButton())
+            checked->setChecked(false);
+        m_buttons.setExclusive(true);
+        m_itemIndex = -1;
+        return;
+    }
+    m_buttons.button(index)->setChecked(true);
+    m_itemIndex = index;
+}
+
+QRadioButton *RatingGroup::button(int index) const
+{
+    return static_cast<QRadioButton *>(m_buttons.button(index));
+}
+
+void RatingGroup::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    arrangeButtons();
+}
+
+void RatingGroup::changeEvent(QEvent *event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        arrangeButtons();
+}
+
+void RatingGroup::userClicked(int index)
+{
+    // Clicking the item that is already chosen is no choice.
+    if (index == m_itemIndex)
+        return;
+    m_itemIndex = index;
+    emit selectionChanged();
+}
+
+void RatingGroup::arrangeButtons()
+{
+    if (m_items.isEmpty())
+        return;
+    // The cell height as the window system measures it: ascent and descent each rounded up.
+    const QFontMetricsF metrics(font());
+    const int lineHeight = int(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()));
+    const int rows = (int(m_items.size()) + m_columns - 1) / m_columns;
+    const int columnWidth = (width() - 10) / m_columns;
+    const int room = height() - lineHeight - 5;
+    const int rowHeight = room / rows;
+    const int top = lineHeight + 1 + (room % rows) / 2;
+    for (int i = 0; i < m_items.size(); ++i) {
+        m_buttons.button(i)->setGeometry(8 + (i / rows) * columnWidth, top + (i % rows) * rowHeight,
+                                         columnWidth, rowHeight);
+    }
+}
