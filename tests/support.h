@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/application.h"
+
+#include <QTest>
+
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QMenuBar;
+class QPoint;
+class QWidget;
+class RatingGroup;
+
+// Runs a test class under the program's own application object, with its fonts, icon and error
+// box in place.
+#define BOTTLE_TEST_MAIN(TestClass)                                                                \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        Application application(argc, argv);                                                       \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
+
+// Calls back from inside the event loop of the next modal window once it shows; the callback
+// looks at it and closes it. Gives up after five seconds, when no modal window came.
+void whenModalShows(std::function<void(QWidget *modal)> callback);
+
+// Where a person clicks to choose an option button: on its indicator.
+QPoint clickPoint(const QAbstractButton *button);
+
+// Mouse clicks as a person makes them: a rating 1 to 5 in a rating row, a command on a menu bar.
+void chooseRating(RatingGroup *row, int rating);
+void clickCommand(QMenuBar *bar, QAction *command);

@@ -1,0 +1,243 @@
+#include "platform/apptitle.h"
+#include "platform/messages.h"
+#include "platform/ratinggroup.h"
+#include "support.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include <stdexcept>
+
+namespace {
+
+// Throws from inside event dispatch the first time its object is pressed.
+class ThrowOnPress : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && !m_thrown) {
+            m_thrown = true;
+            throw std::runtime_error("Сбой при нажатии");
+        }
+        return false;
+    }
+
+private:
+    bool m_thrown = false;
+};
+
+} // namespace
+
+class PlatformTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void applicationTitle_data();
+    void applicationTitle();
+    void ratingLayout();
+    void ratingChoice();
+    void ratingSetByProgram();
+    void ratingEnabling();
+    void messageBox();
+    void errorBox();
+
+private:
+    // A shown rating group of five items in the windows' font.
+    struct Row
+    {
+        QWidget window;
+        RatingGroup *group;
+    };
+    std::unique_ptr<Row> shownRow();
+};
+
+void PlatformTest::applicationTitle_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("windows path") << R"(C:\Program Files\Test\BOTTLE.EXE)"
+                                  << "Bottle";
+    QTest::newRow("unix path") << "/usr/local/bin/bottle"
+                               << "bottle";
+    QTest::newRow("several full stops") << "/opt/my.Test.Build.exe"
+                                        << "my";
+    QTest::newRow("all capitals") << "BOTTLE"
+                                  << "Bottle";
+    QTest::newRow("mixed separators") << R"(D:/games\Half/Bottle.Exe)"
+                                      << "Bottle";
+    QTest::newRow("leading full stop") << "/home/user/.hidden"
+                                       << "";
+    QTest::newRow("folder only") << "/usr/bin/"
+                                 << "";
+}
+
+void PlatformTest::applicationTitle()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(::applicationTitle(path), title);
+}
+
+std::unique_ptr<PlatformTest::Row> PlatformTest::shownRow()
+{
+    auto row = std::make_unique<Row>();
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    row->window.setFont(font);
+    row->group = new RatingGroup(&row->window);
+    row->group->setGeometry(200, 80, 241, 49);
+    row->group->setItems({"1", "2", "3", "4", "5"});
+    row->group->setColumns(5);
+    row->window.resize(500, 200);
+    row->window.show();
+    if (!QTest::qWaitForWindowExposed(&row->window))
+        return nullptr;
+    return row;
+}
+
+void PlatformTest::ratingLayout()
+{
+    const auto row = shownRow();
+    QVERIFY(row);
+    QVERIFY(row->group->title().isEmpty());
+    for (int i = 0; i < 5; ++i) {
+        QRadioButton *button = row->group->button(i);
+        QCOMPARE(button->text(), QString::number(i + 1));
+        QCOMPARE(button->geometry(), QRect(8 + 46 * i, 14, 46, 31));
+        QVERIFY(button->sizeHint().width() <= button->width());
+    }
+}
+
+void PlatformTest::ratingChoice()
+{
+    const auto row = shownRow();
+    QVERIFY(row);
+    RatingGroup *group = row->group;
+    int seenIndex = -2;
+    QSignalSpy changed(group, &RatingGroup::selectionChanged);
+    connect(group, &RatingGroup::selectionChanged, this, [&] { seenIndex = group->itemIndex(); });
+
+    chooseRating(group, 3);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(seenIndex, 2); // already updated when the event is raised
+
+    chooseRating(group, 3);
+    QCOMPARE(changed.count(), 1); // the item already chosen: no event
+
+    chooseRating(group, 5);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(group->itemIndex(), 4);
+
+    // The keyboard chooses too: Space on another focused item.
+    group->button(0)->setFocus();
+    QTest::keyClick(row->window.windowHandle(), Qt::Key_Space);
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(group->itemIndex(), 0);
+    QVERIFY(group->button(0)->isChecked());
+}
+
+void PlatformTest::ratingSetByProgram()
+{
+    const auto row = shownRow();
+    QVERIFY(row);
+    RatingGroup *group = row->group;
+    QSignalSpy changed(group, &RatingGroup::selectionChanged);
+
+    QCOMPARE(group->itemIndex(), -1);
+    group->setItemIndex(3);
+    QVERIFY(group->button(3)->isChecked());
+    group->setItemIndex(-1);
+    QCOMPARE(group->itemIndex(), -1);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(!group->button(i)->isChecked());
+    QCOMPARE(changed.count(), 0);
+
+    // Cleared by the program, the same item can be chosen again by the user.
+    chooseRating(group, 4);
+    group->setItemIndex(-1);
+    chooseRating(group, 4);
+    QCOMPARE(changed.count(), 2);
+}
+
+void PlatformTest::ratingEnabling()
+{
+    const auto row = shownRow();
+    QVERIFY(row);
+    RatingGroup *group = row->group;
+    QSignalSpy changed(group, &RatingGroup::selectionChanged);
+
+    group->setEnabled(false);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(!group->button(i)->isEnabled());
+    chooseRating(group, 2);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(group->itemIndex(), -1);
+
+    group->setEnabled(true);
+    chooseRating(group, 2);
+    QCOMPARE(changed.count(), 1);
+}
+
+void PlatformTest::messageBox()
+{
+    bool seen = false;
+    whenModalShows([&](QWidget *modal) {
+        seen = true;
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->text(), u"Конец теста");
+        QCOMPARE(box->windowTitle(), QCoreApplication::applicationName());
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QVERIFY(box->iconPixmap().isNull());
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().constFirst()->text().remove(u'&'), u"OK");
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        const QPoint offCentre =
+            box->frameGeometry().center() - box->screen()->availableGeometry().center();
+        QVERIFY2(offCentre.manhattanLength() <= 2, "the box sits in the middle of the screen");
+        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    });
+    showMessage(QStringLiteral("Конец теста"));
+    QVERIFY(seen);
+}
+
+void PlatformTest::errorBox()
+{
+    QWidget window;
+    auto *button = new QPushButton(QStringLiteral("Нажми"), &window);
+    button->resize(100, 30);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ThrowOnPress thrower;
+    button->installEventFilter(&thrower);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+
+    QString shownText;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    whenModalShows([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        shownText = box->text();
+        shownIcon = box->icon();
+        QCOMPARE(box->windowTitle(), QCoreApplication::applicationName());
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(shownText, u"Сбой при нажатии");
+    QCOMPARE(shownIcon, QMessageBox::Critical);
+
+    // The program goes on: the next press works as usual.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+}
+
+BOTTLE_TEST_MAIN(PlatformTest)
+#include "tst_platform.moc"

@@ -1,0 +1,509 @@
+#include "bottle.h"
+#include "support.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
+
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+std::array<RatingGroup *, 4> rows()
+{
+    return {Form1->RadioGroup1, Form1->RadioGroup2, Form1->RadioGroup3, Form1->RadioGroup4};
+}
+
+QString enabledRows()
+{
+    QString flags;
+    for (RatingGroup *row : rows())
+        flags += row->isEnabled() ? u'1' : u'0';
+    return flags;
+}
+
+QString selections()
+{
+    QString shown;
+    for (RatingGroup *row : rows())
+        shown += row->itemIndex() < 0 ? u'-' : QChar(u'1' + row->itemIndex());
+    return shown;
+}
+
+// What a person sees of the test window: ratings shown, rows enabled, the verdict.
+QString testState()
+{
+    return selections() + u' ' + enabledRows() + u' ' + Form1->Panel1->text();
+}
+
+// Chooses the ratings "3425" in rows 1 to 4; a fourth one ends the test, whose dialog is
+// dismissed with its OK button.
+void answer(const QString &ratings)
+{
+    const auto all = rows();
+    for (int i = 0; i < ratings.size(); ++i) {
+        if (i == 3) {
+            whenModalShows([](QWidget *modal) {
+                QTest::mouseClick(static_cast<QMessageBox *>(modal)->buttons().constFirst(),
+                                  Qt::LeftButton);
+            });
+        }
+        chooseRating(all.at(i), ratings.at(i).digitValue());
+    }
+}
+
+// Throws from inside event dispatch the first time its object is pressed.
+class ThrowOnPress : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && !m_thrown) {
+            m_thrown = true;
+            throw std::runtime_error("Сбой при нажатии");
+        }
+        return false;
+    }
+
+private:
+    bool m_thrown = false;
+};
+
+// Text fits when its line is no wider than the room the widget gives it.
+int textWidth(const QWidget *widget, const QString &text)
+{
+    return widget->fontMetrics().horizontalAdvance(text);
+}
+
+} // namespace
+
+class WindowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void fonts();
+    void testWindowLayout_data();
+    void testWindowLayout();
+    void labelsFitTheirRoom();
+    void menuBar();
+    void wholeTestByMouse_data();
+    void wholeTestByMouse();
+    void endDialogOverTheResult();
+    void restart_data();
+    void restart();
+    void infoWindowsLeaveTheTest_data();
+    void infoWindowsLeaveTheTest();
+    void rulesWindow();
+    void aboutWindow();
+    void waysOut_data();
+    void waysOut();
+    void errorInTheMiddleOfATest();
+};
+
+void WindowsTest::init()
+{
+    Total = 0;
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+void WindowsTest::cleanup()
+{
+    delete Form3;
+    delete Form2;
+    delete Form1;
+}
+
+void WindowsTest::startState()
+{
+    QCOMPARE(Form1->windowTitle(), u"Пол-бутылки");
+    QCOMPARE(Form1->frameGeometry(), QRect(204, 153, 608, 484));
+    QCOMPARE(testState(), u"---- 1000 ");
+    QCOMPARE(Total, 0);
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(!Form3->isVisible());
+    QVERIFY(!Form1->windowIcon().isNull());
+    QCOMPARE(Form1->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+}
+
+void WindowsTest::fonts()
+{
+    const auto family = [](QWidget *widget) { return QFontInfo(widget->font()).family(); };
+    QCOMPARE(family(Form1), u"Liberation Sans");
+    QCOMPARE(Form1->font().pixelSize(), 11);
+    QCOMPARE(family(Form1->Label1), u"Liberation Sans Narrow");
+    QCOMPARE(Form1->Label1->font().pixelSize(), 19);
+    QVERIFY(Form1->Label1->font().bold());
+    QCOMPARE(family(Form1->BitBtn1), u"Liberation Serif");
+    QCOMPARE(Form1->BitBtn1->font().pixelSize(), 13);
+    QVERIFY(Form1->BitBtn1->font().bold());
+    QVERIFY(Form1->Panel1->font().bold());
+    QCOMPARE(Form1->Panel1->font().pixelSize(), 11);
+    QCOMPARE(Form1->Label4->font(), Form1->font());
+    QCOMPARE(Form1->RadioGroup1->button(0)->font(), Form1->font());
+    QCOMPARE(family(Form2->Label1), u"Liberation Sans");
+    QCOMPARE(family(Form3->Label1), u"Liberation Sans");
+}
+
+void WindowsTest::testWindowLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(200, 80, 241, 49);
+    QTest::newRow("RadioGroup2") << "RadioGroup2" << QRect(200, 144, 241, 49);
+    QTest::newRow("RadioGroup3") << "RadioGroup3" << QRect(200, 208, 241, 49);
+    QTest::newRow("RadioGroup4") << "RadioGroup4" << QRect(200, 272, 241, 49);
+    QTest::newRow("Panel1") << "Panel1" << QRect(32, 344, 201, 57);
+    QTest::newRow("BitBtn1") << "BitBtn1" << QRect(360, 344, 75, 25);
+    QTest::newRow("Button1") << "Button1" << QRect(264, 344, 75, 25);
+    // Labels take the size of their text; their places are as designed.
+    QTest::newRow("Label1") << "Label1" << QRect(24, 16, 0, 0);
+    QTest::newRow("Label2") << "Label2" << QRect(400, 56, 0, 0);
+    QTest::newRow("Label3") << "Label3" << QRect(200, 56, 0, 0);
+    QTest::newRow("Label4") << "Label4" << QRect(40, 96, 0, 0);
+    QTest::newRow("Label5") << "Label5" << QRect(40, 168, 0, 0);
+    QTest::newRow("Label6") << "Label6" << QRect(40, 224, 0, 0);
+    QTest::newRow("Label7") << "Label7" << QRect(48, 288, 0, 0);
+}
+
+void WindowsTest::testWindowLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+
+    auto *widget = Form1->centralWidget()->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget(), Form1->centralWidget());
+    if (geometry.isEmpty())
+        QCOMPARE(widget->pos(), geometry.topLeft());
+    else
+        QCOMPARE(widget->geometry(), geometry);
+    // The client area starts under the menu bar.
+    QCOMPARE(Form1->centralWidget()->geometry().top(), Form1->MainMenu1->geometry().bottom() + 1);
+}
+
+void WindowsTest::labelsFitTheirRoom()
+{
+    for (Form *form : std::initializer_list<Form *>{Form1, Form2, Form3}) {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QWidget *client = form->centralWidget();
+        const QList<QWidget *> parts = client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *part : parts) {
+            const QString where = form->objectName() + u'.' + part->objectName();
+            QVERIFY2(client->rect().contains(part->geometry()),
+                     qPrintable(where + " leaves the window"));
+            for (QWidget *other : parts) {
+                QVERIFY2(other == part || !part->geometry().intersects(other->geometry()),
+                         qPrintable(where + " overlaps " + other->objectName()));
+            }
+            if (auto *label = qobject_cast<QLabel *>(part); label && !label->wordWrap()) {
+                QVERIFY2(textWidth(label, label->text()) <= label->contentsRect().width(),
+                         qPrintable(where + " is too narrow for its text"));
+                QVERIFY2(label->fontMetrics().height() <= label->contentsRect().height(),
+                         qPrintable(where + " is too low for its text"));
+            }
+        }
+    }
+    // Every verdict fits the panel; every rating fits its column.
+    for (const char *verdict : {"Вы пессимист", "Вы реалист", "Вы оптимист"}) {
+        QVERIFY(textWidth(Form1->Panel1, QString::fromUtf8(verdict)) <=
+                Form1->Panel1->contentsRect().width());
+    }
+    for (RatingGroup *row : rows()) {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(row->button(i)->sizeHint().width() <= row->button(i)->width());
+    }
+    // The buttons hold their text, and «Выход» its close icon too.
+    for (QPushButton *button : {static_cast<QPushButton *>(Form1->BitBtn1), Form1->Button1}) {
+        const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        QVERIFY2(textWidth(button, button->text()) + icon + margins <= button->width(),
+                 qPrintable(button->objectName()));
+    }
+    QVERIFY(!Form1->BitBtn1->icon().isNull());
+    // The rules wrap within their width and their window.
+    Label *rules = Form2->Label1;
+    QCOMPARE(rules->width(), 318);
+    QCOMPARE(rules->height(), rules->heightForWidth(318));
+}
+
+void WindowsTest::menuBar()
+{
+    const QList<QAction *> commands = Form1->MainMenu1->actions();
+    QCOMPARE(commands, (QList<QAction *>{Form1->N1, Form1->N2, Form1->N3, Form1->N4}));
+    const QStringList captions{"Снова", "Выход", "Правила", "О программе"};
+    int right = 0;
+    for (int i = 0; i < commands.size(); ++i) {
+        QCOMPARE(commands[i]->text(), captions[i]);
+        QVERIFY(!commands[i]->menu()); // a command right on the bar, not a drop-down
+        const QRect place = Form1->MainMenu1->actionGeometry(commands[i]);
+        QVERIFY(place.left() >= right);
+        QVERIFY(textWidth(Form1->MainMenu1, captions[i]) <= place.width());
+        right = place.right();
+    }
+    QVERIFY(right < Form1->MainMenu1->width());
+}
+
+void WindowsTest::wholeTestByMouse_data()
+{
+    QTest::addColumn<QString>("ratings");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<int>("total");
+
+    QTest::newRow("pessimist") << "1111"
+                               << "Вы пессимист" << 4;
+    QTest::newRow("realist") << "3322"
+                             << "Вы реалист" << 10;
+    QTest::newRow("optimist") << "5555"
+                              << "Вы оптимист" << 20;
+}
+
+void WindowsTest::wholeTestByMouse()
+{
+    QFETCH(QString, ratings);
+    QFETCH(QString, verdict);
+    QFETCH(int, total);
+
+    chooseRating(Form1->RadioGroup1, ratings.at(0).digitValue());
+    QCOMPARE(enabledRows(), u"1100");
+    chooseRating(Form1->RadioGroup2, ratings.at(1).digitValue());
+    QCOMPARE(enabledRows(), u"1110");
+    chooseRating(Form1->RadioGroup3, ratings.at(2).digitValue());
+    QCOMPARE(enabledRows(), u"1111");
+    answer(ratings); // the first three again are no new choices
+    QCOMPARE(testState(), ratings + QStringLiteral(" 0000 ") + verdict);
+    QCOMPARE(Total, total);
+}
+
+void WindowsTest::endDialogOverTheResult()
+{
+    chooseRating(Form1->RadioGroup1, 3);
+    chooseRating(Form1->RadioGroup2, 2);
+    chooseRating(Form1->RadioGroup2, 4); // a change of mind
+    chooseRating(Form1->RadioGroup3, 5);
+
+    bool seen = false;
+    whenModalShows([&](QWidget *modal) {
+        seen = true;
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->text(), u"Конец теста");
+        QCOMPARE(box->windowTitle(), QCoreApplication::applicationName());
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().constFirst()->text().remove(u'&'), u"OK");
+        // Behind it the verdict is written and every row greyed.
+        QCOMPARE(testState(), u"3455 0000 Вы оптимист");
+        QVERIFY(Form1->isVisible());
+        // The test window takes no input meanwhile.
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QCOMPARE(enabledRows(), u"0000");
+        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    });
+    chooseRating(Form1->RadioGroup4, 5);
+    QVERIFY(seen);
+    QCOMPARE(Total, 17);
+    QCOMPARE(testState(), u"3455 0000 Вы оптимист");
+}
+
+void WindowsTest::restart_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::addColumn<QString>("answered");
+    QTest::addColumn<QString>("verdict");
+
+    QTest::newRow("Снова after a test") << true << "5555"
+                                        << "Вы оптимист";
+    QTest::newRow("Возврат after a test") << false << "5555"
+                                          << "Вы оптимист";
+    QTest::newRow("Снова mid-test") << true << "243"
+                                    << "";
+    QTest::newRow("Возврат mid-test") << false << "243"
+                                      << "";
+}
+
+void WindowsTest::restart()
+{
+    QFETCH(bool, byMenu);
+    QFETCH(QString, answered);
+    QFETCH(QString, verdict);
+
+    answer(answered);
+    if (byMenu)
+        clickCommand(Form1->MainMenu1, Form1->N1);
+    else
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(testState(), QStringLiteral("---- 1000 ") + verdict);
+    QCOMPARE(Total, 0);
+
+    // The same ratings count again on a retake.
+    answer(u"5555"_qs);
+    QCOMPARE(testState(), u"5555 0000 Вы оптимист");
+    QCOMPARE(Total, 20);
+}
+
+void WindowsTest::infoWindowsLeaveTheTest_data()
+{
+    QTest::addColumn<bool>("rules");
+
+    QTest::newRow("Правила") << true;
+    QTest::newRow("О программе") << false;
+}
+
+void WindowsTest::infoWindowsLeaveTheTest()
+{
+    QFETCH(bool, rules);
+    Form *info = rules ? static_cast<Form *>(Form2) : Form3;
+    QAction *command = rules ? Form1->N3 : Form1->N4;
+
+    answer(u"24"_qs);
+    const QString before = testState();
+    // Shown twice: the same window each time, where it was designed, modal over the test.
+    QList<QImage> looks;
+    for (int showing = 0; showing < 2; ++showing) {
+        whenModalShows([&](QWidget *modal) {
+            QCOMPARE(modal, info);
+            QCOMPARE(info->frameGeometry(), info->outerGeometry());
+            // The test window takes no input meanwhile.
+            chooseRating(Form1->RadioGroup3, 5);
+            QCOMPARE(testState(), before);
+            looks.append(info->grab().toImage());
+            info->close();
+        });
+        clickCommand(Form1->MainMenu1, command);
+        QCOMPARE(looks.size(), showing + 1);
+        QVERIFY(!info->isVisible());
+    }
+    QCOMPARE(looks.at(1), looks.at(0));
+    QCOMPARE(testState(), before);
+    // The test goes on where it stood.
+    answer(u"2435"_qs);
+    QCOMPARE(testState(), u"2435 0000 Вы реалист");
+}
+
+void WindowsTest::rulesWindow()
+{
+    QCOMPARE(Form2->windowTitle(), u"Правила ");
+    QCOMPARE(Form2->outerGeometry(), QRect(649, 225, 355, 224));
+    QCOMPARE(Form2->Label1->pos(), QPoint(9, 8));
+    QVERIFY(Form2->Label1->wordWrap());
+    const QStringList pieces{
+        "Прочитайте условие.Затем подумайте,  насколько верны  утверждения,  приведённые ниже  и "
+        "в соответствии со своим мнением дайте ответы утверждения в баллах (1-неверно;2-скорее "
+        "всего нет...) По окончании теста на серой панели появится ваша характеристика "
+        "(пессимист,оптимист,  реалист) и появится окно ",
+        "Конец теста",
+        " с кнопкой ",
+        "ОК",
+        ".Наж-  мите на кнопку и, если вы хотите пройти тест ещё раз, то нажмите ",
+        "Снова",
+        " или ",
+        "возврат",
+        ", а если хотите закончить тест, нажмите ",
+        "Выход",
+        ". "};
+    QCOMPARE(Form2->Label1->text(), pieces.join(u'"'));
+}
+
+void WindowsTest::aboutWindow()
+{
+    QCOMPARE(Form3->windowTitle(), u"О программе");
+    QCOMPARE(Form3->outerGeometry(), QRect(761, 513, 248, 151));
+    QVERIFY(Form3->Label1->text().startsWith(u"Создатель     "));
+    QVERIFY(!Form3->Label1->text().mid(14).trimmed().isEmpty());
+    QCOMPARE(Form3->Label2->text(), u"Версия           1.0");
+    QCOMPARE(Form3->Label3->text(), QStringLiteral("Qt " QT_VERSION_STR));
+    QCOMPARE(Form3->Label1->pos(), QPoint(8, 8));
+    QCOMPARE(Form3->Label2->pos(), QPoint(8, 40));
+    QCOMPARE(Form3->Label3->pos(), QPoint(11, 80));
+    QCOMPARE(Form3->Image1->geometry(), QRect(136, 40, 89, 73));
+    // The emblem is decoded at its natural size and drawn from the top-left corner.
+    const QPixmap emblem = Form3->Image1->pixmap();
+    QCOMPARE(emblem.size(), QSize(88, 71));
+    QCOMPARE(Form3->Image1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    QVERIFY(!Form3->Image1->hasScaledContents());
+}
+
+void WindowsTest::waysOut_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("answered");
+
+    enum { Menu, Button, CloseBox };
+    QTest::newRow("Выход command, fresh") << int(Menu) << "";
+    QTest::newRow("Выход button, fresh") << int(Button) << "";
+    QTest::newRow("close box, fresh") << int(CloseBox) << "";
+    QTest::newRow("Выход command, mid-test") << int(Menu) << "32";
+    QTest::newRow("Выход button, after a test") << int(Button) << "1234";
+    QTest::newRow("close box, mid-test") << int(CloseBox) << "455";
+}
+
+void WindowsTest::waysOut()
+{
+    QFETCH(int, way);
+    QFETCH(QString, answered);
+
+    answer(answered);
+    QTimer::singleShot(0, Form1, [way] {
+        switch (way) {
+        case 0:
+            clickCommand(Form1->MainMenu1, Form1->N2);
+            break;
+        case 1:
+            QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+            break;
+        default:
+            Form1->windowHandle()->close();
+        }
+    });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!Form1->isVisible());
+}
+
+void WindowsTest::errorInTheMiddleOfATest()
+{
+    chooseRating(Form1->RadioGroup1, 4);
+    ThrowOnPress thrower;
+    QRadioButton *target = Form1->RadioGroup2->button(2);
+    target->installEventFilter(&thrower);
+
+    QString error;
+    whenModalShows([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        error = box->text();
+        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    });
+    chooseRating(Form1->RadioGroup2, 3);
+    QCOMPARE(error, u"Сбой при нажатии");
+    QCOMPARE(testState(), u"4--- 1100 ");
+
+    // The window stays usable and scores right.
+    answer(u"4344"_qs);
+    QCOMPARE(testState(), u"4344 0000 Вы реалист");
+    QCOMPARE(Total, 15);
+}
+
+BOTTLE_TEST_MAIN(WindowsTest)
+#include "tst_windows.moc"
