@@ -1,8 +1,6 @@
 #include "bottle.h"
 #include "support.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -27,42 +25,6 @@ std::optional<QString> run(const QString &command, const QStringList &arguments,
     }
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
-
-// An X server of our own on a free display, gone with the test.
-class VirtualScreen
-{
-public:
-    bool start()
-    {
-        for (int display = 90; display < 200; ++display) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-                continue;
-            m_name = u':' + QString::number(display);
-            m_server.start(QStringLiteral("Xvfb"),
-                           {m_name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-            m_server.waitForStarted();
-            for (int wait = 0; wait < 100 && m_server.state() == QProcess::Running; ++wait) {
-                if (QFile::exists(socket))
-                    return true;
-                QTest::qWait(50);
-            }
-            m_server.kill();
-            m_server.waitForFinished();
-        }
-        return false;
-    }
-    ~VirtualScreen()
-    {
-        m_server.terminate();
-        m_server.waitForFinished();
-    }
-    QString name() const { return m_name; }
-
-private:
-    QProcess m_server;
-    QString m_name;
-};
 
 } // namespace
 
@@ -94,8 +56,7 @@ void ProgramTest::withoutDisplay()
 
 void ProgramTest::wholeTestInARealWindow()
 {
-    for (const char *tool : {"Xvfb", "xdotool"})
-        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool");
 
     // Where the rating buttons and «Выход» are, measured on a window laid out here alike.
     TForm1 layout;
@@ -112,11 +73,10 @@ void ProgramTest::wholeTestInARealWindow()
     }
     const QPoint exit = place(layout.BitBtn1, layout.BitBtn1->rect().center());
 
-    VirtualScreen screen;
-    QVERIFY(screen.start());
+    // The X server the test runs beside; this test itself draws offscreen.
+    QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run on an X server: on-virtual-screen.sh");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("DISPLAY"), screen.name());
     QProcess bottle;
     bottle.setProcessEnvironment(env);
     bottle.start(Program, {});

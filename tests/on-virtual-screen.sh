@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs a command on an X server of its own, with a window manager when asked:
+#   on-virtual-screen.sh [--window-manager] command [argument...]
+set -euo pipefail
+
+with_window_manager=false
+if [ "${1-}" = --window-manager ]; then
+    with_window_manager=true
+    shift
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    kill "${pids[@]}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+if $with_window_manager; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!)
+    # The window manager is up once it answers for the desktops.
+    timeout 10 bash -c 'until xdotool get_desktop >/dev/null 2>&1; do sleep 0.05; done'
+fi
+
+"$@"
