@@ -11,6 +11,17 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 
+#include <stdexcept>
+
+bool ThrowOnPress::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && !m_thrown) {
+        m_thrown = true;
+        throw std::runtime_error("Сбой при нажатии");
+    }
+    return false;
+}
+
 void whenModalShows(std::function<void(QWidget *modal)> callback)
 {
     auto *poll = new QTimer(qApp);

@@ -23,6 +23,18 @@ class RatingGroup;
         return QTest::qExec(&test, argc, argv);                                                    \
     }
 
+// Throws from inside event dispatch the first time the object it filters is pressed, as a fault
+// in an event handler would.
+class ThrowOnPress : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_thrown = false;
+};
+
 // Calls back from inside the event loop of the next modal window once it shows; the callback
 // looks at it and closes it. Gives up after five seconds, when no modal window came.
 void whenModalShows(std::function<void(QWidget *modal)> callback);

@@ -9,31 +9,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 
-#include <stdexcept>
-
-namespace {
-
-// Throws from inside event dispatch the first time its object is pressed.
-class ThrowOnPress : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress && !m_thrown) {
-            m_thrown = true;
-            throw std::runtime_error("Сбой при нажатии");
-        }
-        return false;
-    }
-
-private:
-    bool m_thrown = false;
-};
-
-} // namespace
-
 class PlatformTest : public QObject
 {
     Q_OBJECT

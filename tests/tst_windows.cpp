@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include <array>
-#include <stdexcept>
 
 namespace {
 
@@ -58,25 +57,6 @@ void answer(const QString &ratings)
         chooseRating(all.at(i), ratings.at(i).digitValue());
     }
 }
-
-// Throws from inside event dispatch the first time its object is pressed.
-class ThrowOnPress : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress && !m_thrown) {
-            m_thrown = true;
-            throw std::runtime_error("Сбой при нажатии");
-        }
-        return false;
-    }
-
-private:
-    bool m_thrown = false;
-};
 
 // Text fits when its line is no wider than the room the widget gives it.
 int textWidth(const QWidget *widget, const QString &text)
