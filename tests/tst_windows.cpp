@@ -42,8 +42,8 @@ QString testState()
     return selections() + u' ' + enabledRows() + u' ' + Form1->Panel1->text();
 }
 
-// Chooses the ratings "3425" in rows 1 to 4; a fourth one ends the test, whose dialog is
-// dismissed with its OK button.
+// Chooses the given ratings, such as "3425", in rows 1, 2 and on; a fourth rating ends the test,
+// and its dialog is dismissed with its OK button.
 void answer(const QString &ratings)
 {
     const auto all = rows();
