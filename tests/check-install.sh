@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the build into a folder of its own and checks what a desktop finds there:
+#   check-install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+id=ru.polbutylki.Bottle
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+[ -x "$prefix/bin/bottle" ] || fail "no executable bin/bottle"
+
+desktop="$prefix/share/applications/$id.desktop"
+desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+field() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(field Name)" = "Пол-бутылки" ] || fail "desktop entry Name is '$(field Name)'"
+[ "$(field Exec)" = bottle ] || fail "desktop entry Exec is '$(field Exec)'"
+[ -n "$(field Comment)" ] || fail "desktop entry has no Comment"
+[[ ";$(field Categories)" == *";Education;"* ]] || fail "desktop entry is not in Education"
+
+# The entry's icon is in the hicolor theme: 32 x 32 pixels, and scalable.
+icon=$(field Icon)
+png="$prefix/share/icons/hicolor/32x32/apps/$icon.png"
+[ -f "$png" ] || fail "no 32x32 icon $icon.png"
+[ "$(od -An -tu1 -j16 -N8 "$png" | tr -s ' ')" = " 0 0 0 32 0 0 0 32" ] || fail "$icon.png is not 32x32"
+grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" || fail "no scalable $icon.svg"
+
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" || fail "metainfo does not validate"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "metainfo does not launch the desktop entry"
+grep -q '<release version="1.0"' "$metainfo" || fail "metainfo has no 1.0 release"

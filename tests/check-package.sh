@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Makes the Debian package from the build and checks its control fields and its files:
+#   check-package.sh BUILD_DIR
+set -euo pipefail
+build=$1
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
+deb=$(ls "$out"/*.deb)
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+[ "$(basename "$deb")" = "pol-butylki_1.0_$(dpkg --print-architecture).deb" ] ||
+    fail "package file is $(basename "$deb")"
+[ "$(dpkg-deb -f "$deb" Package)" = pol-butylki ] || fail "wrong package name"
+[ "$(dpkg-deb -f "$deb" Version)" = 1.0 ] || fail "wrong version"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
+[ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
+# The libraries come from dpkg-shlibdeps; what is loaded at run time is named by hand.
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-liberation; do
+    [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
+        fail "Depends lacks $needed: $depends"
+done
+
+files=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in ./usr/bin/bottle \
+    ./usr/share/applications/ru.polbutylki.Bottle.desktop \
+    ./usr/share/metainfo/ru.polbutylki.Bottle.metainfo.xml \
+    ./usr/share/icons/hicolor/32x32/apps/ru.polbutylki.Bottle.png \
+    ./usr/share/icons/hicolor/scalable/apps/ru.polbutylki.Bottle.svg; do
+    grep -qxF "$path" <<<"$files" || fail "package lacks $path"
+done
+# Nothing outside /usr, and nothing of the build tree.
+if grep -v '^\./usr/' <<<"$files" | grep -qv '^\./$'; then
+    fail "package has files outside /usr"
+fi
