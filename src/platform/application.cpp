@@ -15,7 +15,9 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // The title names the message boxes. It is not the display name, which the window system
     // would append to every window's caption.
     setApplicationName(applicationTitle(applicationFilePath()));
-    setWindowIcon(QIcon(QStringLiteral(":/bottle.ico")));
+    // The icon's picture as PNG, which Qt reads without loading an image format plugin.
+    setWindowIcon(QIcon(QStringLiteral(":/bottle-32.png")));
+    setDesktopFileName(QStringLiteral("ru.polbutylki.Bottle"));
     // Metric twins of the designs' fonts where there are any, else the nearest in width.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial Narrow"),

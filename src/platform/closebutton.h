@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-// A push button of the close kind: it carries the style's standard close icon beside its text
-// and closes the window that holds it.
+// A push button of the close kind: it carries a close glyph beside its text and closes the window
+// that holds it.
 class CloseButton : public QPushButton
 {
     Q_OBJECT

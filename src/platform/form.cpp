@@ -1,7 +1,5 @@
 #include "form.h"
 
-#include "label.h"
-
 #include <QEvent>
 #include <QEventLoop>
 
@@ -30,8 +28,6 @@ void Form::showModal()
 void Form::formLoaded()
 {
     applyFontHeights();
-    for (Label *label : findChildren<Label *>())
-        label->fitToText();
 }
 
 bool Form::event(QEvent *event)

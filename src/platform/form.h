@@ -30,7 +30,7 @@ public:
     void showModal();
 
 protected:
-    // To be called by each window once its form description is applied.
+    // To be called by each window once its form description is applied: sets the font heights.
     void formLoaded();
 
     bool event(QEvent *event) override;

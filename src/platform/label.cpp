@@ -1,7 +1,17 @@
 #include "label.h"
 
+#include <QEvent>
+
 Label::Label(QWidget *parent) : QLabel(parent)
 {
+}
+
+bool Label::event(QEvent *event)
+{
+    const bool handled = QLabel::event(event);
+    if (event->type() == QEvent::Polish)
+        fitToText();
+    return handled;
 }
 
 void Label::fitToText()

@@ -53,6 +53,12 @@ void RatingGroup::resizeEvent(QResizeEvent *event)
     arrangeButtons();
 }
 
+void RatingGroup::showEvent(QShowEvent *event)
+{
+    QGroupBox::showEvent(event);
+    arrangeButtons();
+}
+
 void RatingGroup::changeEvent(QEvent *event)
 {
     QGroupBox::changeEvent(event);
@@ -71,7 +77,9 @@ void RatingGroup::userClicked(int index)
 
 void RatingGroup::arrangeButtons()
 {
-    if (m_items.isEmpty())
+    // A hidden group is arranged when it is shown, once its font is settled: measuring a font
+    // loads it, and the form's fonts are set after its components are made.
+    if (m_items.isEmpty() || !isVisible())
         return;
     // The cell height as the window system measures it: ascent and descent each rounded up.
     const QFontMetricsF metrics(font());
