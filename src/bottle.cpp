@@ -102,5 +102,8 @@ void TForm1::setVerdict(const QString &text)
 
 void TForm1::showNotice(const QString &text)
 {
-    showMessage(text);
+    // From the event loop once the choice that ended the test is handled, so that whatever made
+    // the choice, a screen reader's action too, has its answer before the notice waits.
+    QMetaObject::invokeMethod(
+        this, [text] { showMessage(text); }, Qt::QueuedConnection);
 }

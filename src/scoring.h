@@ -31,7 +31,7 @@ public:
         virtual void clearSelection(int row) = 0;
         virtual void setRowEnabled(int row, bool enabled) = 0;
         virtual void setVerdict(const QString &text) = 0;
-        // Shows a modal notice with a single OK button; returns once the user dismissed it.
+        // Shows a modal notice with a single OK button, as the last thing the rules do.
         virtual void showNotice(const QString &text) = 0;
 
     protected:

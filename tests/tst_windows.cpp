@@ -92,6 +92,7 @@ private slots:
     void waysOut_data();
     void waysOut();
     void errorInTheMiddleOfATest();
+    void keyboardAlone();
 };
 
 void WindowsTest::init()
@@ -483,6 +484,132 @@ void WindowsTest::errorInTheMiddleOfATest()
     answer(u"4344"_qs);
     QCOMPARE(testState(), u"4344 0000 Вы реалист");
     QCOMPARE(Total, 15);
+}
+
+namespace {
+
+void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+// Presses the keys of a string: digits as they are, ">" Tab, "<" Shift+Tab, "r" Right, "l" Left,
+// " " Space, "e" Enter.
+void type(const QString &keys)
+{
+    for (QChar key : keys) {
+        switch (key.unicode()) {
+        case u'>':
+            press(Form1, Qt::Key_Tab);
+            break;
+        case u'<':
+            press(Form1, Qt::Key_Backtab, Qt::ShiftModifier);
+            break;
+        case u'r':
+            press(Form1, Qt::Key_Right);
+            break;
+        case u'l':
+            press(Form1, Qt::Key_Left);
+            break;
+        case u' ':
+            press(Form1, Qt::Key_Space);
+            break;
+        case u'e':
+            press(Form1, Qt::Key_Return);
+            break;
+        default:
+            QTest::keyClick(Form1->windowHandle(), key.toLatin1());
+        }
+    }
+}
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+} // namespace
+
+void WindowsTest::keyboardAlone()
+{
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    // The focus starts in row 1, and Tab goes round what is enabled, in the designed order.
+    QCOMPARE(focused(), Form1->RadioGroup1->button(0));
+    type(u">"_qs);
+    QCOMPARE(focused(), Form1->BitBtn1);
+    type(u">"_qs);
+    QCOMPARE(focused(), Form1->Button1);
+    type(u">"_qs);
+    QCOMPARE(focused(), Form1->RadioGroup1->button(0));
+    type(u"<"_qs);
+    QCOMPARE(focused(), Form1->Button1);
+    type(u">"_qs);
+
+    // Arrows move without choosing; Space, Enter or a digit chooses.
+    type(u"rr"_qs);
+    QCOMPARE(focused(), Form1->RadioGroup1->button(2));
+    QCOMPARE(testState(), u"---- 1000 ");
+    type(u" "_qs);
+    QCOMPARE(testState(), u"3--- 1100 ");
+    type(u">4"_qs);
+    QCOMPARE(testState(), u"34-- 1110 ");
+    QCOMPARE(focused(), Form1->RadioGroup2->button(3));
+    type(u"<"_qs); // back to row 1, at its chosen rating
+    QCOMPARE(focused(), Form1->RadioGroup1->button(2));
+    type(u">>rre"_qs);
+    QCOMPARE(testState(), u"343- 1111 ");
+    // In the last row the arrows can reach every rating before one is chosen.
+    type(u">rrrrl"_qs);
+    QCOMPARE(focused(), Form1->RadioGroup4->button(3));
+    QCOMPARE(testState(), u"343- 1111 ");
+
+    // The end dialog opens with OK focused; Enter closes it.
+    bool okFocused = false;
+    whenModalShows([&](QWidget *modal) {
+        auto *box = static_cast<QMessageBox *>(modal);
+        okFocused = QApplication::focusWidget() == box->buttons().constFirst();
+        press(box, Qt::Key_Return);
+    });
+    type(u"e"_qs);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(okFocused);
+    QCOMPARE(testState(), u"3434 0000 Вы реалист");
+
+    // F10 reaches the menu bar: «Снова» first.
+    press(Form1, Qt::Key_F10);
+    QCOMPARE(focused(), Form1->MainMenu1);
+    QCOMPARE(Form1->MainMenu1->activeAction(), Form1->N1);
+    type(u"e"_qs);
+    QCOMPARE(testState(), u"---- 1000 Вы реалист");
+    QVERIFY(focused() != Form1->MainMenu1);
+
+    // A second test, with digits, and Escape for the end dialog.
+    while (focused() != Form1->RadioGroup1->button(0))
+        type(u">"_qs);
+    type(u"5>5>5"_qs);
+    whenModalShows([](QWidget *modal) { press(modal, Qt::Key_Escape); });
+    type(u">5"_qs);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(testState(), u"5555 0000 Вы оптимист");
+
+    // Escape closes the rules and about windows, and leaves the menu bar.
+    for (QAction *command : {Form1->N3, Form1->N4}) {
+        press(Form1, Qt::Key_F10);
+        while (Form1->MainMenu1->activeAction() != command)
+            type(u"r"_qs);
+        bool shown = false;
+        whenModalShows([&](QWidget *modal) {
+            shown = true;
+            press(modal, Qt::Key_Escape);
+        });
+        type(u"e"_qs);
+        QTRY_VERIFY(shown);
+        QVERIFY(!Form2->isVisible() && !Form3->isVisible());
+    }
+    press(Form1, Qt::Key_F10);
+    press(Form1, Qt::Key_Escape);
+    QVERIFY(!Form1->MainMenu1->activeAction());
+    QVERIFY(focused() != Form1->MainMenu1);
 }
 
 BOTTLE_TEST_MAIN(WindowsTest)

@@ -1,7 +1,11 @@
 #include "form.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QShortcut>
 
 Form::Form(QWidget *parent) : QMainWindow(parent)
 {
@@ -17,17 +21,27 @@ void Form::setOuterGeometry(const QRect &geometry)
 
 void Form::showModal()
 {
+    const QPointer<QWidget> active = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
     show();
     QEventLoop loop;
     m_modalLoop = &loop;
     loop.exec();
     m_modalLoop = nullptr;
+    // The window it was shown over takes the keyboard again.
+    if (active)
+        active->activateWindow();
 }
 
 void Form::formLoaded()
 {
     applyFontHeights();
+    if (auto *bar = qobject_cast<QMenuBar *>(menuWidget())) {
+        auto *toMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        connect(toMenuBar, &QShortcut::activated, this, &Form::enterMenuBar);
+        connect(bar, &QMenuBar::triggered, this, &Form::leaveMenuBar);
+        bar->installEventFilter(this);
+    }
 }
 
 bool Form::event(QEvent *event)
@@ -47,6 +61,44 @@ bool Form::event(QEvent *event)
         break;
     }
     return QMainWindow::event(event);
+}
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    if (m_modalLoop && event->matches(QKeySequence::Cancel))
+        close();
+    else
+        QMainWindow::keyPressEvent(event);
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == menuWidget() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
+        leaveMenuBar();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form::enterMenuBar()
+{
+    auto *bar = qobject_cast<QMenuBar *>(menuWidget());
+    if (bar->actions().isEmpty() || bar->hasFocus())
+        return;
+    m_focusBeforeMenuBar = focusWidget();
+    bar->setActiveAction(bar->actions().constFirst());
+    bar->setFocus(Qt::MenuBarFocusReason);
+}
+
+void Form::leaveMenuBar()
+{
+    auto *bar = static_cast<QMenuBar *>(menuWidget());
+    bar->setActiveAction(nullptr);
+    if (bar->hasFocus() && m_focusBeforeMenuBar)
+        m_focusBeforeMenuBar->setFocus(Qt::MenuBarFocusReason);
+    else if (bar->hasFocus())
+        focusNextChild();
 }
 
 void Form::applyFontHeights()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 
 class QEventLoop;
+class QKeyEvent;
 
 // A window of the program, laid out by its form description (a Qt Designer form).
 //
@@ -15,6 +17,9 @@ class QEventLoop;
 //
 // A form description may give a widget the dynamic property "fontHeight": a negative number is
 // the character height in pixels without internal leading, as fonts are measured in the designs.
+//
+// Keyboard: Escape closes a window shown modally; F10 takes the focus to the menu bar, where the
+// arrow keys move among its commands, Enter gives one and Escape goes back.
 class Form : public QMainWindow
 {
     Q_OBJECT
@@ -34,12 +39,17 @@ protected:
     void formLoaded();
 
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyFontHeights();
     void fitToFrame();
+    void enterMenuBar();
+    void leaveMenuBar();
 
     QRect m_outerGeometry;
     QEventLoop *m_modalLoop = nullptr;
+    QPointer<QWidget> m_focusBeforeMenuBar;
     bool m_fittedToFrame = false;
 };

@@ -1,14 +1,15 @@
 #include "messages.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
 namespace {
 
-// Qt places a parentless box in the middle of the screen before the box has taken its final
-// size; this one centres itself again once it has.
+// A box that sits in the middle of the screen: Qt would centre it on its window, and before it
+// has its final size.
 class CentredBox : public QMessageBox
 {
 public:
@@ -26,11 +27,15 @@ protected:
 
 void showBox(QMessageBox::Icon icon, const QString &text)
 {
-    CentredBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+    // Over the active window, which gets the focus back when the box closes.
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    CentredBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, active);
     box.setWindowModality(Qt::ApplicationModal);
     // The button says "OK" and nothing else, whatever the desktop adds to dialog buttons.
     box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.exec();
+    if (active)
+        active->activateWindow();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include <cmath>
@@ -16,8 +17,13 @@ void RatingGroup::setItems(const QStringList &items)
     qDeleteAll(m_buttons.buttons());
     m_items = items;
     m_itemIndex = -1;
-    for (int i = 0; i < items.size(); ++i)
-        m_buttons.addButton(new QRadioButton(items[i], this), i);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items[i], this);
+        button->installEventFilter(this);
+        m_buttons.addButton(button, i);
+    }
+    describeEnds();
+    updateTabStop();
     arrangeButtons();
 }
 
@@ -36,10 +42,23 @@ void RatingGroup::setItemIndex(int index)
             checked->setChecked(false);
         m_buttons.setExclusive(true);
         m_itemIndex = -1;
-        return;
+    } else {
+        m_buttons.button(index)->setChecked(true);
+        m_itemIndex = index;
     }
-    m_buttons.button(index)->setChecked(true);
-    m_itemIndex = index;
+    updateTabStop();
+}
+
+void RatingGroup::setFirstItemDescription(const QString &description)
+{
+    m_firstItemDescription = description;
+    describeEnds();
+}
+
+void RatingGroup::setLastItemDescription(const QString &description)
+{
+    m_lastItemDescription = description;
+    describeEnds();
 }
 
 QRadioButton *RatingGroup::button(int index) const
@@ -66,13 +85,68 @@ void RatingGroup::changeEvent(QEvent *event)
         arrangeButtons();
 }
 
+bool RatingGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    const int index = m_buttons.id(qobject_cast<QAbstractButton *>(watched));
+    if (index >= 0 && event->type() == QEvent::KeyPress)
+        return handleKey(index, static_cast<QKeyEvent *>(event));
+    return QGroupBox::eventFilter(watched, event);
+}
+
+bool RatingGroup::handleKey(int index, const QKeyEvent *key)
+{
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const int last = int(m_items.size()) - 1;
+    switch (key->key()) {
+    // Moving is not choosing: a choice can end a whole test.
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        button(std::max(index - 1, 0))->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        button(std::min(index + 1, last))->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        button(index)->click();
+        return true;
+    default:
+        break;
+    }
+    const int number = key->text().toInt() - 1;
+    if (key->text().size() == 1 && number >= 0 && number <= last) {
+        button(number)->setFocus(Qt::TabFocusReason);
+        button(number)->click();
+        return true;
+    }
+    return false;
+}
+
 void RatingGroup::userClicked(int index)
 {
     // Clicking the item that is already chosen is no choice.
     if (index == m_itemIndex)
         return;
     m_itemIndex = index;
+    updateTabStop();
     emit selectionChanged();
+}
+
+void RatingGroup::describeEnds()
+{
+    if (m_items.isEmpty())
+        return;
+    button(0)->setAccessibleDescription(m_firstItemDescription);
+    button(int(m_items.size()) - 1)->setAccessibleDescription(m_lastItemDescription);
+}
+
+void RatingGroup::updateTabStop()
+{
+    const int stop = std::max(m_itemIndex, 0);
+    for (int i = 0; i < m_items.size(); ++i)
+        button(i)->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void RatingGroup::arrangeButtons()

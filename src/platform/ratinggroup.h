@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QStringList>
 
+class QKeyEvent;
 class QRadioButton;
 
 // A framed box of mutually exclusive option buttons, one per item, laid out in columns.
@@ -11,6 +12,13 @@ class QRadioButton;
 // Its selection is an index: -1 while nothing is chosen, else the chosen item's index. The
 // program reads and sets it through itemIndex; the user changes it by mouse or keyboard, and only
 // such a change to a different item raises selectionChanged, after the index is updated.
+//
+// Keyboard: the group is one stop in the tab order, at its chosen item or else its first. The
+// arrow keys move the focus among the items without choosing; Space or Enter chooses the focused
+// item, and a digit key chooses the item of that number.
+//
+// For assistive technology each item is named by its text, and the first and the last can carry a
+// description of what that end of the scale stands for.
 //
 // Layout: columns of (width - 10) / columns pixels from 8 pixels in; below a strip as high as the
 // font's cell height plus one, the rest of the box, less 4 pixels, is shared among the rows.
@@ -20,6 +28,8 @@ class RatingGroup : public QGroupBox
     Q_PROPERTY(QStringList items READ items WRITE setItems)
     Q_PROPERTY(int columns READ columns WRITE setColumns)
     Q_PROPERTY(int itemIndex READ itemIndex WRITE setItemIndex)
+    Q_PROPERTY(QString firstItemDescription READ firstItemDescription WRITE setFirstItemDescription)
+    Q_PROPERTY(QString lastItemDescription READ lastItemDescription WRITE setLastItemDescription)
 
 public:
     explicit RatingGroup(QWidget *parent = nullptr);
@@ -31,7 +41,14 @@ public:
     int itemIndex() const { return m_itemIndex; }
     void setItemIndex(int index);
 
+    QString firstItemDescription() const { return m_firstItemDescription; }
+    void setFirstItemDescription(const QString &description);
+    QString lastItemDescription() const { return m_lastItemDescription; }
+    void setLastItemDescription(const QString &description);
+
     QRadioButton *button(int index) const;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void selectionChanged();
@@ -44,9 +61,14 @@ protected:
 private:
     void userClicked(int index);
     void arrangeButtons();
+    void describeEnds();
+    void updateTabStop();
+    bool handleKey(int index, const QKeyEvent *key);
 
     QStringList m_items;
     int m_columns = 1;
     int m_itemIndex = -1;
+    QString m_firstItemDescription;
+    QString m_lastItemDescription;
     QButtonGroup m_buttons;
 };
