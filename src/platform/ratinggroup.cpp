@@ -4,12 +4,17 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
 RatingGroup::RatingGroup(QWidget *parent) : QGroupBox(parent)
 {
-    connect(&m_buttons, &QButtonGroup::idClicked, this, &RatingGroup::userClicked);
+    // Whatever checks a button, a click, a key or an assistive tool's toggle, toggles it.
+    connect(&m_buttons, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (checked && !m_settingIndex)
+            userChose(index);
+    });
 }
 
 void RatingGroup::setItems(const QStringList &items)
@@ -35,6 +40,7 @@ void RatingGroup::setColumns(int columns)
 
 void RatingGroup::setItemIndex(int index)
 {
+    const QScopedValueRollback settingIndex(m_settingIndex, true);
     if (index < 0 || index >= m_items.size()) {
         // An exclusive group never lets its last checked button go.
         m_buttons.setExclusive(false);
@@ -124,11 +130,8 @@ bool RatingGroup::handleKey(int index, const QKeyEvent *key)
     return false;
 }
 
-void RatingGroup::userClicked(int index)
+void RatingGroup::userChose(int index)
 {
-    // Clicking the item that is already chosen is no choice.
-    if (index == m_itemIndex)
-        return;
     m_itemIndex = index;
     updateTabStop();
     emit selectionChanged();

@@ -10,8 +10,9 @@ class QRadioButton;
 // A framed box of mutually exclusive option buttons, one per item, laid out in columns.
 //
 // Its selection is an index: -1 while nothing is chosen, else the chosen item's index. The
-// program reads and sets it through itemIndex; the user changes it by mouse or keyboard, and only
-// such a change to a different item raises selectionChanged, after the index is updated.
+// program reads and sets it through itemIndex; the user changes it by mouse, keyboard or an
+// assistive tool, and only such a change to a different item raises selectionChanged, after the
+// index is updated. (Choosing the item already chosen changes nothing, so it raises nothing.)
 //
 // Keyboard: the group is one stop in the tab order, at its chosen item or else its first. The
 // arrow keys move the focus among the items without choosing; Space or Enter chooses the focused
@@ -59,7 +60,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void userClicked(int index);
+    void userChose(int index);
     void arrangeButtons();
     void describeEnds();
     void updateTabStop();
@@ -68,6 +69,7 @@ private:
     QStringList m_items;
     int m_columns = 1;
     int m_itemIndex = -1;
+    bool m_settingIndex = false;
     QString m_firstItemDescription;
     QString m_lastItemDescription;
     QButtonGroup m_buttons;

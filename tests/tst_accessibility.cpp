@@ -1,0 +1,159 @@
+#include "bottle.h"
+#include "support.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QAccessible>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <array>
+
+namespace {
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QString name(QAccessibleInterface *face)
+{
+    return face->text(QAccessible::Name);
+}
+
+// The first named object of a role below an accessible one, depth first.
+QAccessibleInterface *find(QAccessibleInterface *in, QAccessible::Role role)
+{
+    for (int i = 0; i < in->childCount(); ++i) {
+        QAccessibleInterface *child = in->child(i);
+        if (child->role() == role && !name(child).isEmpty())
+            return child;
+        if (QAccessibleInterface *below = find(child, role))
+            return below;
+    }
+    return nullptr;
+}
+
+// Presses a control the way an assistive tool does: through its default action.
+void pressByAccessibility(QObject *control)
+{
+    QAccessibleActionInterface *actions = accessible(control)->actionInterface();
+    QVERIFY(actions);
+    const QStringList names = actions->actionNames();
+    const QString press = names.contains(QAccessibleActionInterface::pressAction())
+                              ? QAccessibleActionInterface::pressAction()
+                              : QAccessibleActionInterface::toggleAction();
+    QVERIFY2(names.contains(press), qPrintable(control->objectName()));
+    actions->doAction(press);
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void rowsAndRatings();
+    void commandsAndButtons();
+    void wholeTestByActions();
+};
+
+void AccessibilityTest::init()
+{
+    Total = 0;
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+void AccessibilityTest::cleanup()
+{
+    delete Form3;
+    delete Form2;
+    delete Form1;
+}
+
+void AccessibilityTest::rowsAndRatings()
+{
+    const std::array<RatingGroup *, 4> rows{Form1->RadioGroup1, Form1->RadioGroup2,
+                                            Form1->RadioGroup3, Form1->RadioGroup4};
+    const QStringList statements{"Наполовину пустая", "Наполовину полная", "Зависит от содержимого",
+                                 "Всё равно"};
+    for (int r = 0; r < 4; ++r) {
+        QAccessibleInterface *row = accessible(rows[r]);
+        QCOMPARE(name(row), statements[r]);
+        QCOMPARE(row->state().disabled, r > 0);
+        QCOMPARE(row->childCount(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QAccessibleInterface *rating = row->child(i);
+            QCOMPARE(rating->role(), QAccessible::RadioButton);
+            QCOMPARE(name(rating), QString::number(i + 1));
+            QCOMPARE(rating->state().disabled, r > 0);
+            const QString description = i == 0   ? u"Не уверен"_qs
+                                        : i == 4 ? u"Уверен"_qs
+                                                 : QString();
+            QCOMPARE(rating->text(QAccessible::Description), description);
+        }
+    }
+}
+
+void AccessibilityTest::commandsAndButtons()
+{
+    QAccessibleInterface *bar = accessible(Form1->MainMenu1);
+    QCOMPARE(bar->role(), QAccessible::MenuBar);
+    QStringList commands;
+    for (int i = 0; i < bar->childCount(); ++i)
+        commands.append(name(bar->child(i)));
+    QCOMPARE(commands, (QStringList{"Снова", "Выход", "Правила", "О программе"}));
+    QCOMPARE(name(accessible(Form1->BitBtn1)), u"Выход");
+    QCOMPARE(name(accessible(Form1->Button1)), u"Возврат");
+    QCOMPARE(name(accessible(Form1)), u"Пол-бутылки");
+    QCOMPARE(accessible(Form1->Panel1)->role(), QAccessible::StaticText);
+    QCOMPARE(name(accessible(Form2->Label1)), Form2->Label1->text());
+}
+
+void AccessibilityTest::wholeTestByActions()
+{
+    const std::array<RatingGroup *, 4> rows{Form1->RadioGroup1, Form1->RadioGroup2,
+                                            Form1->RadioGroup3, Form1->RadioGroup4};
+    const std::array<int, 4> ratings{2, 1, 3, 2};
+    for (int r = 0; r < 4; ++r) {
+        pressByAccessibility(rows[r]->button(ratings[r] - 1));
+        // Every action is answered at once, the one that ends the test too: the notice only
+        // comes up from the event loop afterwards.
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(accessible(rows[r]->button(ratings[r] - 1))->state().checked);
+    }
+    QCOMPARE(name(accessible(Form1->Panel1)), u"Вы пессимист");
+    for (RatingGroup *row : rows)
+        QVERIFY(accessible(row)->state().disabled);
+
+    QString dialogText;
+    whenModalShows([&](QWidget *modal) {
+        QAccessibleInterface *dialog = accessible(modal);
+        QCOMPARE(dialog->role(), QAccessible::AlertMessage); // read out as it comes up
+        QCOMPARE(name(dialog), QCoreApplication::applicationName());
+        if (QAccessibleInterface *text = find(dialog, QAccessible::StaticText))
+            dialogText = name(text);
+        QAccessibleInterface *ok = find(dialog, QAccessible::PushButton);
+        QVERIFY(ok);
+        QCOMPARE(name(ok).remove(u'&'), u"OK");
+        pressByAccessibility(ok->object());
+    });
+    QTRY_COMPARE(dialogText, u"Конец теста");
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    pressByAccessibility(Form1->Button1); // a push button's press is an animated click
+    QTRY_COMPARE(Form1->RadioGroup1->itemIndex(), -1);
+    QVERIFY(!accessible(Form1->RadioGroup1)->state().disabled);
+}
+
+BOTTLE_TEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
