@@ -97,7 +97,7 @@ void TForm1::setRowEnabled(int row, bool enabled)
 
 void TForm1::setVerdict(const QString &text)
 {
-    Panel1->setCaption(text);
+    Panel1->setText(text);
 }
 
 void TForm1::showNotice(const QString &text)

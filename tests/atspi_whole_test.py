@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""Takes one whole test of the running program through the accessibility bus alone, as a screen
+reader does: finds the rows by their statements, toggles a rating in each, reads the verdict back,
+presses the end dialog's OK and then «Выход». Every action must be answered at once."""
+
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+STATEMENTS = ["Наполовину пустая", "Наполовину полная", "Зависит от содержимого", "Всё равно"]
+RATINGS = [4, 2, 3, 4]
+VERDICT = "Вы реалист"
+ANSWER_WITHIN = 2.0  # seconds; a blocked reply takes the bus's 25-second time-out
+
+announced = []
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_for(what, look, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pump()
+        found = look()
+        if found is not None:
+            return found
+        time.sleep(0.05)
+    fail("no " + what)
+
+
+def children(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+
+
+def find(node, role, name):
+    for child in children(node):
+        if child.getRole() == role and child.name == name:
+            return child
+        below = find(child, role, name)
+        if below is not None:
+            return below
+    return None
+
+
+def application():
+    for app in children(pyatspi.Registry.getDesktop(0)):
+        if app.name == "bottle":
+            return app
+    return None
+
+
+def act(node, action):
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if action not in names:
+        fail(f"{node.name!r} offers {names}, not {action}")
+    started = time.monotonic()
+    actions.doAction(names.index(action))
+    took = time.monotonic() - started
+    if took > ANSWER_WITHIN:
+        fail(f"{action} on {node.name!r} was answered after {took:.1f} s")
+
+
+def enabled(node):
+    return node.getState().contains(pyatspi.STATE_ENABLED)
+
+
+def main():
+    pyatspi.Registry.registerEventListener(
+        lambda event: announced.append(event.source.name)
+        if event.type == "object:property-change:accessible-name" else None,
+        # Qt's bridge sends property changes to listeners of them all.
+        "object:property-change")
+    app = wait_for("program on the bus", application)
+    window = wait_for("test window", lambda: find(app, pyatspi.ROLE_FRAME, "Пол-бутылки"))
+    rows = [find(window, pyatspi.ROLE_PANEL, statement) for statement in STATEMENTS]
+    if None in rows:
+        fail("a row is not named by its statement")
+    if [enabled(row) for row in rows] != [True, False, False, False]:
+        fail("rows 2 to 4 are not shown as disabled at the start")
+
+    for row, rating in zip(rows, RATINGS):
+        wait_for(f"enabled row {row.name!r}", lambda: row if enabled(row) else None)
+        button = find(row, pyatspi.ROLE_RADIO_BUTTON, str(rating))
+        act(button, "Toggle")
+
+    wait_for("verdict on the panel", lambda: find(window, pyatspi.ROLE_LABEL, VERDICT))
+    wait_for("announcement of the verdict", lambda: True if VERDICT in announced else None)
+    if any(enabled(row) for row in rows):
+        fail("rows still enabled after the test")
+
+    dialog = wait_for("end-of-test dialog", lambda: find(app, pyatspi.ROLE_ALERT, "bottle"))
+    if find(dialog, pyatspi.ROLE_LABEL, "Конец теста") is None:
+        fail("the dialog does not say «Конец теста»")
+    ok = find(dialog, pyatspi.ROLE_PUSH_BUTTON, "OK")
+    if ok is None:
+        fail("the dialog has no OK button")
+    act(ok, "Press")
+    wait_for("dialog to close", lambda: None if find(app, pyatspi.ROLE_ALERT, "bottle") else True)
+
+    act(find(window, pyatspi.ROLE_PUSH_BUTTON, "Выход"), "Press")
+    print("the whole test was taken through the accessibility bus")
+
+
+main()
