@@ -121,7 +121,7 @@ void WindowsTest::startState()
     QVERIFY(!Form2->isVisible());
     QVERIFY(!Form3->isVisible());
     QVERIFY(!Form1->windowIcon().isNull());
-    QCOMPARE(Form1->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+    QVERIFY(Form1->windowIcon().availableSizes().contains(QSize(32, 32)));
 }
 
 void WindowsTest::fonts()

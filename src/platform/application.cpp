@@ -15,8 +15,11 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // The title names the message boxes. It is not the display name, which the window system
     // would append to every window's caption.
     setApplicationName(applicationTitle(applicationFilePath()));
-    // The icon's picture as PNG, which Qt reads without loading an image format plugin.
-    setWindowIcon(QIcon(QStringLiteral(":/bottle-32.png")));
+    // The icon's pictures as PNG, which Qt reads without loading an image format plugin; the large
+    // one for dense screens.
+    QIcon icon(QStringLiteral(":/bottle-32.png"));
+    icon.addFile(QStringLiteral(":/bottle-64.png"));
+    setWindowIcon(icon);
     setDesktopFileName(QStringLiteral("ru.polbutylki.Bottle"));
     // Metric twins of the designs' fonts where there are any, else the nearest in width.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
