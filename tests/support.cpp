@@ -1,11 +1,15 @@
 #include "support.h"
 
+#include "bottle.h"
 #include "platform/ratinggroup.h"
+#include "Unit2.h"
+#include "Unit3.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -20,6 +24,35 @@ bool ThrowOnPress::eventFilter(QObject *, QEvent *event)
         throw std::runtime_error("Сбой при нажатии");
     }
     return false;
+}
+
+void makeWindows()
+{
+    Total = 0;
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+void destroyWindows()
+{
+    delete Form3;
+    delete Form2;
+    delete Form1;
+}
+
+void verifyNotice(QWidget *modal, const QString &text)
+{
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    QVERIFY(box);
+    QCOMPARE(box->text(), text);
+    QCOMPARE(box->windowTitle(), QCoreApplication::applicationName());
+    QCOMPARE(box->icon(), QMessageBox::NoIcon);
+    QVERIFY(box->iconPixmap().isNull());
+    QCOMPARE(box->buttons().size(), 1);
+    QCOMPARE(box->buttons().constFirst()->text().remove(u'&'), u"OK");
 }
 
 void whenModalShows(std::function<void(QWidget *modal)> callback)

@@ -35,6 +35,15 @@ private:
     bool m_thrown = false;
 };
 
+// The program's three windows made as the program makes them, with the test window shown; and
+// destroyed again.
+void makeWindows();
+void destroyWindows();
+
+// Checks a modal window is the plain notice: the text, the program's title as its caption, no
+// icon, one button "OK".
+void verifyNotice(QWidget *modal, const QString &text);
+
 // Calls back from inside the event loop of the next modal window once it shows; the callback
 // looks at it and closes it. Gives up after five seconds, when no modal window came.
 void whenModalShows(std::function<void(QWidget *modal)> callback);

@@ -65,19 +65,12 @@ private slots:
 
 void AccessibilityTest::init()
 {
-    Total = 0;
-    Form1 = new TForm1;
-    Form2 = new TForm2;
-    Form3 = new TForm3;
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    makeWindows();
 }
 
 void AccessibilityTest::cleanup()
 {
-    delete Form3;
-    delete Form2;
-    delete Form1;
+    destroyWindows();
 }
 
 void AccessibilityTest::rowsAndRatings()

@@ -37,16 +37,12 @@ void HighDpiTest::initTestCase()
 
 void HighDpiTest::init()
 {
-    Form1 = new TForm1;
-    Form2 = new TForm2;
-    Form3 = new TForm3;
+    makeWindows();
 }
 
 void HighDpiTest::cleanup()
 {
-    delete Form3;
-    delete Form2;
-    delete Form1;
+    destroyWindows();
 }
 
 void HighDpiTest::windows_data()

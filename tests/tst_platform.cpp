@@ -166,14 +166,8 @@ void PlatformTest::messageBox()
     bool seen = false;
     whenModalShows([&](QWidget *modal) {
         seen = true;
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box);
-        QCOMPARE(box->text(), u"Конец теста");
-        QCOMPARE(box->windowTitle(), QCoreApplication::applicationName());
-        QCOMPARE(box->icon(), QMessageBox::NoIcon);
-        QVERIFY(box->iconPixmap().isNull());
-        QCOMPARE(box->buttons().size(), 1);
-        QCOMPARE(box->buttons().constFirst()->text().remove(u'&'), u"OK");
+        verifyNotice(modal, u"Конец теста"_qs);
+        auto *box = static_cast<QMessageBox *>(modal);
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
         const QPoint offCentre =
             box->frameGeometry().center() - box->screen()->availableGeometry().center();

@@ -97,19 +97,12 @@ private slots:
 
 void WindowsTest::init()
 {
-    Total = 0;
-    Form1 = new TForm1;
-    Form2 = new TForm2;
-    Form3 = new TForm3;
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    makeWindows();
 }
 
 void WindowsTest::cleanup()
 {
-    delete Form3;
-    delete Form2;
-    delete Form1;
+    destroyWindows();
 }
 
 void WindowsTest::startState()
@@ -285,13 +278,8 @@ void WindowsTest::endDialogOverTheResult()
     bool seen = false;
     whenModalShows([&](QWidget *modal) {
         seen = true;
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box);
-        QCOMPARE(box->text(), u"Конец теста");
-        QCOMPARE(box->windowTitle(), QCoreApplication::applicationName());
-        QCOMPARE(box->icon(), QMessageBox::NoIcon);
-        QCOMPARE(box->buttons().size(), 1);
-        QCOMPARE(box->buttons().constFirst()->text().remove(u'&'), u"OK");
+        verifyNotice(modal, u"Конец теста"_qs);
+        auto *box = static_cast<QMessageBox *>(modal);
         // Behind it the verdict is written and every row greyed.
         QCOMPARE(testState(), u"3455 0000 Вы оптимист");
         QVERIFY(Form1->isVisible());
