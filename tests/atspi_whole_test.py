@@ -1,8 +1,14 @@
 #!/usr/bin/python3
-"""Takes one whole test of the running program through the accessibility bus alone, as a screen
+"""Starts the program and takes one whole test through the accessibility bus alone, as a screen
 reader does: finds the rows by their statements, toggles a rating in each, reads the verdict back,
-presses the end dialog's OK and then «Выход». Every action must be answered at once."""
+presses the end dialog's OK and then «Выход», after which the program must end with exit code 0.
+Every action must be answered at once.
 
+    atspi_whole_test.py PROGRAM
+"""
+
+import os
+import subprocess
 import sys
 import time
 
@@ -79,12 +85,30 @@ def enabled(node):
     return node.getState().contains(pyatspi.STATE_ENABLED)
 
 
-def main():
+def main(program):
+    # Listening before the program starts: its bridge asks at start-up what is listened to.
     pyatspi.Registry.registerEventListener(
         lambda event: announced.append(event.source.name)
         if event.type == "object:property-change:accessible-name" else None,
         # Qt's bridge sends property changes to listeners of them all.
         "object:property-change")
+    # On the X server: the offscreen platform has no accessibility bridge.
+    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    running = subprocess.Popen([program], env=environment)
+    try:
+        take_the_test()
+        code = running.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        fail("the program did not end after «Выход»")
+    finally:
+        if running.poll() is None:
+            running.kill()
+    if code != 0:
+        fail(f"the program ended with exit code {code}")
+    print("the whole test was taken through the accessibility bus")
+
+
+def take_the_test():
     app = wait_for("program on the bus", application)
     window = wait_for("test window", lambda: find(app, pyatspi.ROLE_FRAME, "Пол-бутылки"))
     rows = [find(window, pyatspi.ROLE_PANEL, statement) for statement in STATEMENTS]
@@ -113,7 +137,6 @@ def main():
     wait_for("dialog to close", lambda: None if find(app, pyatspi.ROLE_ALERT, "bottle") else True)
 
     act(find(window, pyatspi.ROLE_PUSH_BUTTON, "Выход"), "Press")
-    print("the whole test was taken through the accessibility bus")
 
 
-main()
+main(sys.argv[1])
