@@ -14,7 +14,8 @@ class Form;
 // It connects to the window system (or says in one line why it cannot), takes its title from the
 // executable's name, sets the program's icon and the stand-ins for the fonts the windows are
 // designed in, owns every window made with createForm, and runs the event loop. The first window
-// made is the main window: run() shows it, and closing it ends the loop.
+// made is the main window: run() shows it, and closing it ends the loop (Qt ends it when the last
+// window closes, and the others are only ever shown modally over the main one).
 //
 // An exception that escapes an event handler is reported in the error box, and the event loop
 // goes on with the next event.
