@@ -35,7 +35,8 @@ public:
     void showModal();
 
 protected:
-    // To be called by each window once its form description is applied: sets the font heights.
+    // To be called by each window once its form description is applied: sets the font heights
+    // and gives the menu bar, if there is one, its key.
     void formLoaded();
 
     bool event(QEvent *event) override;
