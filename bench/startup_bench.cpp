@@ -89,13 +89,14 @@ public:
     // Drops what the last run left, such as its windows going away.
     void drain()
     {
-        xcb_aux_sync();
+        sync();
         while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
             std::free(event);
     }
 
 private:
-    void xcb_aux_sync()
+    // A round trip: every event the server sent before it has arrived.
+    void sync()
     {
         std::free(
             xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));

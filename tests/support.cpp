@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 
+#include <array>
 #include <stdexcept>
 
 bool ThrowOnPress::eventFilter(QObject *, QEvent *event)
@@ -41,6 +42,22 @@ void destroyWindows()
     delete Form3;
     delete Form2;
     delete Form1;
+}
+
+void addDesignedWindows()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QRect>("outer");
+
+    QTest::newRow("test window") << 1 << QRect(204, 153, 608, 484);
+    QTest::newRow("rules window") << 2 << QRect(649, 225, 355, 224);
+    QTest::newRow("about window") << 3 << QRect(761, 513, 248, 151);
+}
+
+Form *designedWindow(int number)
+{
+    const std::array<Form *, 3> windows{Form1, Form2, Form3};
+    return windows.at(number - 1);
 }
 
 void verifyNotice(QWidget *modal, const QString &text)

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class Form;
 class QAbstractButton;
 class QAction;
 class QMenuBar;
@@ -39,6 +40,11 @@ private:
 // destroyed again.
 void makeWindows();
 void destroyWindows();
+
+// Data rows of the three windows as designed: "window", its number 1 to 3, and "outer", its place
+// and size on the screen, frame included. designedWindow() gives the window of a number.
+void addDesignedWindows();
+Form *designedWindow(int number);
 
 // Checks a modal window is the plain notice: the text, the program's title as its caption, no
 // icon, one button "OK".

@@ -7,14 +7,15 @@
 #include <QMessageBox>
 #include <QScreen>
 
-#include <memory>
-
 // Under a real window manager, which puts a frame and a title bar round every window.
 class FrameTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void init() { makeWindows(); }
+    void cleanup() { destroyWindows(); }
+
     void outerGeometry_data();
     void outerGeometry();
     void noticeInTheMiddle();
@@ -22,12 +23,7 @@ private slots:
 
 void FrameTest::outerGeometry_data()
 {
-    QTest::addColumn<int>("window");
-    QTest::addColumn<QRect>("outer");
-
-    QTest::newRow("test window") << 1 << QRect(204, 153, 608, 484);
-    QTest::newRow("rules window") << 2 << QRect(649, 225, 355, 224);
-    QTest::newRow("about window") << 3 << QRect(761, 513, 248, 151);
+    addDesignedWindows();
 }
 
 void FrameTest::outerGeometry()
@@ -35,15 +31,9 @@ void FrameTest::outerGeometry()
     QFETCH(int, window);
     QFETCH(QRect, outer);
 
-    std::unique_ptr<Form> form;
-    if (window == 1)
-        form = std::make_unique<TForm1>();
-    else if (window == 2)
-        form = std::make_unique<TForm2>();
-    else
-        form = std::make_unique<TForm3>();
+    Form *form = designedWindow(window);
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form));
     // The frame is there, and the whole window, frame included, has the designed place and size.
     QTRY_VERIFY(form->frameGeometry() != form->geometry());
     QTRY_COMPARE(form->frameGeometry(), outer);

@@ -47,12 +47,7 @@ void HighDpiTest::cleanup()
 
 void HighDpiTest::windows_data()
 {
-    QTest::addColumn<int>("window");
-    QTest::addColumn<QRect>("outer");
-
-    QTest::newRow("test window") << 1 << QRect(204, 153, 608, 484);
-    QTest::newRow("rules window") << 2 << QRect(649, 225, 355, 224);
-    QTest::newRow("about window") << 3 << QRect(761, 513, 248, 151);
+    addDesignedWindows();
 }
 
 void HighDpiTest::windows()
@@ -60,9 +55,7 @@ void HighDpiTest::windows()
     QFETCH(int, window);
     QFETCH(QRect, outer);
 
-    Form *form = window == 1   ? static_cast<Form *>(Form1)
-                 : window == 2 ? static_cast<Form *>(Form2)
-                               : Form3;
+    Form *form = designedWindow(window);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     QCOMPARE(form->frameGeometry(), outer);

@@ -83,7 +83,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
 
 void Form::enterMenuBar()
 {
-    auto *bar = qobject_cast<QMenuBar *>(menuWidget());
+    auto *bar = static_cast<QMenuBar *>(menuWidget());
     if (bar->actions().isEmpty() || bar->hasFocus())
         return;
     m_focusBeforeMenuBar = focusWidget();

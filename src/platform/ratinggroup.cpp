@@ -11,9 +11,9 @@
 RatingGroup::RatingGroup(QWidget *parent) : QGroupBox(parent)
 {
     // Whatever checks a button, a click, a key or an assistive tool's toggle, toggles it.
-    connect(&m_buttons, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+    connect(&m_buttons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked && !m_settingIndex)
-            userChose(index);
+            userChose();
     });
 }
 
@@ -21,7 +21,6 @@ void RatingGroup::setItems(const QStringList &items)
 {
     qDeleteAll(m_buttons.buttons());
     m_items = items;
-    m_itemIndex = -1;
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items[i], this);
         button->installEventFilter(this);
@@ -47,10 +46,8 @@ void RatingGroup::setItemIndex(int index)
         if (QAbstractButton *checked = m_buttons.checkedButton())
             checked->setChecked(false);
         m_buttons.setExclusive(true);
-        m_itemIndex = -1;
     } else {
         m_buttons.button(index)->setChecked(true);
-        m_itemIndex = index;
     }
     updateTabStop();
 }
@@ -130,9 +127,8 @@ bool RatingGroup::handleKey(int index, const QKeyEvent *key)
     return false;
 }
 
-void RatingGroup::userChose(int index)
+void RatingGroup::userChose()
 {
-    m_itemIndex = index;
     updateTabStop();
     emit selectionChanged();
 }
@@ -147,7 +143,7 @@ void RatingGroup::describeEnds()
 
 void RatingGroup::updateTabStop()
 {
-    const int stop = std::max(m_itemIndex, 0);
+    const int stop = std::max(itemIndex(), 0);
     for (int i = 0; i < m_items.size(); ++i)
         button(i)->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }

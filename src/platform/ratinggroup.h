@@ -39,7 +39,7 @@ public:
     void setItems(const QStringList &items);
     int columns() const { return m_columns; }
     void setColumns(int columns);
-    int itemIndex() const { return m_itemIndex; }
+    int itemIndex() const { return m_buttons.checkedId(); }
     void setItemIndex(int index);
 
     QString firstItemDescription() const { return m_firstItemDescription; }
@@ -60,7 +60,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void userChose(int index);
+    void userChose();
     void arrangeButtons();
     void describeEnds();
     void updateTabStop();
@@ -68,7 +68,6 @@ private:
 
     QStringList m_items;
     int m_columns = 1;
-    int m_itemIndex = -1;
     bool m_settingIndex = false;
     QString m_firstItemDescription;
     QString m_lastItemDescription;
