@@ -1,0 +1,604 @@
+// Random sequences of what a person can do to the test window, checked against a small model of
+// the rules after every step.
+//
+// RapidCheck drives from a thread of its own, because the windows a person opens are modal: the
+// click that opens one only returns once it is closed, yet the next step of a sequence must be
+// taken while it shows. Every step is a job for the GUI thread, made of real mouse and key events;
+// the driving thread waits until the windows are at rest again and then compares what they show
+// with what the model predicts.
+
+#include "bottle.h"
+#include "platform/ratinggroup.h"
+#include "support.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QThread>
+#include <QTimer>
+
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int rowCount = 4;
+
+// What is over the test window.
+enum class Over { Nothing, Notice, Error, Rules, About, Unexpected };
+
+const char *name(Over over)
+{
+    switch (over) {
+    case Over::Nothing:
+        return "nothing";
+    case Over::Notice:
+        return "the end notice";
+    case Over::Error:
+        return "the error box";
+    case Over::Rules:
+        return "the rules window";
+    case Over::About:
+        return "the about window";
+    case Over::Unexpected:
+        break;
+    }
+    return "something unexpected";
+}
+
+// What a person sees of a test, and the running total: the model's prediction, and what the
+// windows show.
+struct TestState
+{
+    std::array<int, rowCount> ratings{}; // 0 while the row shows none
+    std::array<bool, rowCount> enabled{true, false, false, false};
+    int total = 0;
+    std::string verdict;
+    Over over = Over::Nothing;
+    bool testWindowShown = true;
+    // False when the windows did not come to rest within a few seconds.
+    bool atRest = true;
+
+    bool operator==(const TestState &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const TestState &state)
+{
+    for (int rating : state.ratings)
+        out << (rating ? char('0' + rating) : '-');
+    out << ' ';
+    for (bool enabled : state.enabled)
+        out << (enabled ? '1' : '0');
+    out << " total " << state.total << " «" << state.verdict << "», " << name(state.over)
+        << " over it" << (state.testWindowShown ? "" : ", test window gone")
+        << (state.atRest ? "" : ", not at rest");
+    return out;
+}
+
+// The rules, written again from what a person expects of the test.
+void chooseInModel(TestState &state, int row, int rating)
+{
+    int &shown = state.ratings.at(row - 1);
+    if (state.over != Over::Nothing || !state.enabled.at(row - 1) || shown == rating)
+        return;
+    shown = rating;
+    state.total = 0;
+    for (int r : state.ratings)
+        state.total += r;
+    if (row < rowCount) {
+        state.enabled.at(row) = true;
+        return;
+    }
+    state.verdict = state.total <= 9    ? "Вы пессимист"
+                    : state.total <= 15 ? "Вы реалист"
+                                        : "Вы оптимист";
+    state.enabled.fill(false);
+    state.over = Over::Notice;
+}
+
+void restartInModel(TestState &state)
+{
+    if (state.over != Over::Nothing)
+        return;
+    state.ratings.fill(0);
+    state.enabled = {true, false, false, false};
+    state.total = 0;
+}
+
+std::array<RatingGroup *, rowCount> ratingRows()
+{
+    return {Form1->RadioGroup1, Form1->RadioGroup2, Form1->RadioGroup3, Form1->RadioGroup4};
+}
+
+QList<QWidget *> modalWindows()
+{
+    QList<QWidget *> modals;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isModal())
+            modals.append(window);
+    }
+    return modals;
+}
+
+Over whatIsOver()
+{
+    const QList<QWidget *> modals = modalWindows();
+    if (modals.isEmpty())
+        return Over::Nothing;
+    QWidget *modal = modals.constFirst();
+    if (modals.size() > 1)
+        return Over::Unexpected;
+    if (modal == Form2)
+        return Over::Rules;
+    if (modal == Form3)
+        return Over::About;
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        if (box->icon() == QMessageBox::NoIcon && box->text() == u"Конец теста")
+            return Over::Notice;
+        if (box->icon() == QMessageBox::Critical && box->text() == u"Сбой при нажатии")
+            return Over::Error;
+    }
+    return Over::Unexpected;
+}
+
+TestState observe()
+{
+    TestState state;
+    const auto rows = ratingRows();
+    for (int i = 0; i < rowCount; ++i) {
+        state.ratings.at(i) = rows.at(i)->itemIndex() + 1;
+        state.enabled.at(i) = rows.at(i)->isEnabled();
+    }
+    state.total = Total;
+    state.verdict = Form1->Panel1->text().toStdString();
+    state.over = whatIsOver();
+    state.testWindowShown = Form1->isVisible();
+    return state;
+}
+
+bool exposed(const QWidget *window)
+{
+    return window->windowHandle() && window->windowHandle()->isExposed();
+}
+
+// Runs jobs on the GUI thread for the driving thread. A job may not return for a long while: the
+// click that opens a modal window returns once the window is closed. So the driving thread waits
+// for rest instead: no job is running but those held by a modal window, every event loop running
+// belongs to a modal window that shows, and every window that shows is exposed.
+class GuiThread
+{
+public:
+    GuiThread()
+    {
+        m_poll.setInterval(0);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { answerWhenAtRest(); });
+    }
+
+    // Called before the GUI thread enters the event loop the jobs arrive in.
+    void setRestingLoopLevel(int level) { m_restingLevel = level; }
+
+    // From the driving thread: runs the job and returns what the windows show once at rest.
+    TestState run(std::function<void()> job)
+    {
+        std::promise<TestState> answer;
+        std::future<TestState> result = answer.get_future();
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, job = std::move(job), &answer] {
+                m_answer = &answer;
+                m_deadline.setRemainingTime(5000);
+                m_poll.start();
+                ++m_runningJobs;
+                job();
+                --m_runningJobs;
+                // Whatever the job queued is handled before this comes back.
+                ++m_queuedReturns;
+                QMetaObject::invokeMethod(
+                    qApp, [this] { --m_queuedReturns; }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+        return result.get();
+    }
+
+private:
+    bool atRest() const
+    {
+        if (m_queuedReturns > 0 || (Form1 && !exposed(Form1)))
+            return false;
+        const QList<QWidget *> modals = modalWindows();
+        for (const QWidget *modal : modals) {
+            if (!exposed(modal))
+                return false;
+        }
+        const int nestedLoops = QThread::currentThread()->loopLevel() - m_restingLevel;
+        return m_runningJobs <= modals.size() && nestedLoops == modals.size();
+    }
+
+    void answerWhenAtRest()
+    {
+        if (!m_answer)
+            return;
+        const bool rest = atRest();
+        if (!rest && !m_deadline.hasExpired())
+            return;
+        m_poll.stop();
+        TestState state = Form1 ? observe() : TestState{};
+        state.atRest = rest;
+        std::exchange(m_answer, nullptr)->set_value(state);
+    }
+
+    QTimer m_poll;
+    QDeadlineTimer m_deadline;
+    std::promise<TestState> *m_answer = nullptr;
+    int m_restingLevel = 0;
+    int m_runningJobs = 0;
+    int m_queuedReturns = 0;
+};
+
+GuiThread *gui = nullptr;
+
+std::atomic<long> commandsRun = 0;
+std::atomic<long> testsEnded = 0;
+
+// The test window, made fresh for each sequence and taken down after it. The rules and about
+// windows are made once for the whole run, as the program makes them once for all the tests a
+// person takes.
+class TestWindows
+{
+public:
+    TestWindows()
+    {
+        atStart = gui->run([] {
+            Total = 0;
+            Form1 = new TForm1;
+            Form1->show();
+        });
+    }
+
+    ~TestWindows()
+    {
+        gui->run([] {
+            for (QWidget *modal : modalWindows())
+                modal->close();
+        });
+        gui->run([] {
+            delete Form1;
+            Form1 = nullptr;
+        });
+    }
+
+    TestWindows(const TestWindows &) = delete;
+    TestWindows &operator=(const TestWindows &) = delete;
+
+    TestState atStart;
+};
+
+using Command = rc::state::Command<TestState, TestWindows>;
+
+// Each command is a person's action; run() takes it on the real windows and compares them with
+// the model's next state.
+class Action : public Command
+{
+public:
+    void run(const TestState &before, TestWindows &) const override
+    {
+        ++commandsRun;
+        const TestState expected = nextState(before);
+        if (expected.over == Over::Notice && before.over != Over::Notice)
+            ++testsEnded;
+        const TestState shown = gui->run([this] { take(); });
+        RC_ASSERT(shown == expected);
+    }
+
+protected:
+    virtual void take() const = 0;
+};
+
+std::vector<int> openRows(const TestState &state)
+{
+    std::vector<int> open;
+    for (int row = 1; row <= rowCount; ++row) {
+        if (state.enabled.at(row - 1))
+            open.push_back(row);
+    }
+    return open;
+}
+
+// Mostly the row where the test goes on, often any open row, sometimes a greyed one: clicks at
+// random rows alone would seldom get a test to its end.
+rc::Gen<int> rowToClick(const TestState &state)
+{
+    const std::vector<int> open = openRows(state);
+    const rc::Gen<int> anyRow = rc::gen::inRange(1, rowCount + 1);
+    if (open.empty())
+        return anyRow;
+    return rc::gen::weightedOneOf<int>(
+        {{5, rc::gen::just(open.back())}, {3, rc::gen::elementOf(open)}, {2, anyRow}});
+}
+
+rc::Gen<int> anyRating()
+{
+    return rc::gen::inRange(1, 6);
+}
+
+class ChooseRating : public Action
+{
+public:
+    explicit ChooseRating(const TestState &state) : row(*rowToClick(state)) {}
+
+    int row;
+    int rating = *anyRating();
+
+    void apply(TestState &state) const override { chooseInModel(state, row, rating); }
+    void take() const override { chooseRating(ratingRows().at(row - 1), rating); }
+    void show(std::ostream &out) const override
+    {
+        out << "click rating " << rating << " in row " << row;
+    }
+};
+
+// «Снова» on the menu bar or the «Возврат» button.
+class Restart : public Action
+{
+public:
+    bool fromMenu = *rc::gen::arbitrary<bool>();
+
+    void apply(TestState &state) const override { restartInModel(state); }
+    void take() const override
+    {
+        if (fromMenu)
+            clickCommand(Form1->MainMenu1, Form1->N1);
+        else
+            QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    }
+    void show(std::ostream &out) const override
+    {
+        out << (fromMenu ? "click «Снова»" : "click «Возврат»");
+    }
+};
+
+// «Правила» or «О программе» on the menu bar.
+class OpenWindow : public Action
+{
+public:
+    bool rules = *rc::gen::arbitrary<bool>();
+
+    void apply(TestState &state) const override
+    {
+        if (state.over == Over::Nothing)
+            state.over = rules ? Over::Rules : Over::About;
+    }
+    void take() const override { clickCommand(Form1->MainMenu1, rules ? Form1->N3 : Form1->N4); }
+    void show(std::ostream &out) const override
+    {
+        out << (rules ? "click «Правила»" : "click «О программе»");
+    }
+};
+
+// The ways a person closes what is over the test window.
+enum class Way { Button, Enter, Escape, WindowSystem };
+
+const char *name(Way way)
+{
+    switch (way) {
+    case Way::Button:
+        return "its OK button";
+    case Way::Enter:
+        return "Enter";
+    case Way::Escape:
+        return "Escape";
+    case Way::WindowSystem:
+        break;
+    }
+    return "its title bar";
+}
+
+class CloseWindow : public Action
+{
+public:
+    void checkPreconditions(const TestState &state) const override
+    {
+        RC_PRE(state.over == Over::Rules || state.over == Over::About);
+    }
+
+    Way way = *rc::gen::element(Way::Escape, Way::WindowSystem);
+
+    void apply(TestState &state) const override { state.over = Over::Nothing; }
+    void take() const override
+    {
+        QWindow *window = QApplication::activeModalWidget()->windowHandle();
+        if (way == Way::Escape)
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            window->close();
+    }
+    void show(std::ostream &out) const override { out << "close the window by " << name(way); }
+};
+
+// The end notice or the error box.
+class DismissBox : public Action
+{
+public:
+    void checkPreconditions(const TestState &state) const override
+    {
+        RC_PRE(state.over == Over::Notice || state.over == Over::Error);
+    }
+
+    Way way = *rc::gen::element(Way::Button, Way::Enter, Way::Escape, Way::WindowSystem);
+
+    void apply(TestState &state) const override { state.over = Over::Nothing; }
+    void take() const override
+    {
+        auto *box = static_cast<QMessageBox *>(QApplication::activeModalWidget());
+        switch (way) {
+        case Way::Button:
+            QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+            break;
+        case Way::Enter:
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            break;
+        case Way::Escape:
+            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+            break;
+        case Way::WindowSystem:
+            box->windowHandle()->close();
+        }
+    }
+    void show(std::ostream &out) const override { out << "dismiss the box by " << name(way); }
+};
+
+// A fault inside event handling: the press on a rating throws, once. The error box shows, and
+// nothing else changes.
+class FaultyPress : public Action
+{
+public:
+    explicit FaultyPress(const TestState &state)
+    {
+        const std::vector<int> open = openRows(state);
+        RC_PRE(!open.empty());
+        row = *rc::gen::elementOf(open);
+    }
+
+    int row = 1;
+    int rating = *anyRating();
+
+    void checkPreconditions(const TestState &state) const override
+    {
+        RC_PRE(state.over == Over::Nothing && state.enabled.at(row - 1));
+    }
+
+    void apply(TestState &state) const override { state.over = Over::Error; }
+    void take() const override
+    {
+        QRadioButton *button = ratingRows().at(row - 1)->button(rating - 1);
+        ThrowOnPress thrower;
+        button->installEventFilter(&thrower);
+        chooseRating(ratingRows().at(row - 1), rating);
+        button->removeEventFilter(&thrower);
+    }
+    void show(std::ostream &out) const override
+    {
+        out << "click rating " << rating << " in row " << row << ", and the press throws";
+    }
+};
+
+// Leaving the program while a window is over the test window: «Выход» on the menu bar, the close
+// button, the title bar. The window over it blocks them all.
+class TryToLeave : public Action
+{
+public:
+    void checkPreconditions(const TestState &state) const override
+    {
+        RC_PRE(state.over != Over::Nothing);
+    }
+
+    int way = *rc::gen::inRange(0, 3);
+
+    void take() const override
+    {
+        switch (way) {
+        case 0:
+            clickCommand(Form1->MainMenu1, Form1->N2);
+            break;
+        case 1:
+            QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+            break;
+        default:
+            Form1->windowHandle()->close();
+        }
+    }
+    void show(std::ostream &out) const override
+    {
+        const std::array<const char *, 3> ways{"click «Выход»", "click the close button",
+                                               "close the test window by its title bar"};
+        out << ways.at(way);
+    }
+};
+
+using Next = std::shared_ptr<const Command>;
+
+// What a person does next: mostly choose a rating, now and then anything else; and with a window
+// over the test window, more often close it than click where the window blocks.
+rc::Gen<Next> nextAction(const TestState &state)
+{
+    using rc::state::gen::execOneOfWithArgs;
+    if (state.over == Over::Nothing) {
+        return rc::gen::weightedOneOf<Next>({{12, execOneOfWithArgs<ChooseRating>()(state)},
+                                             {1, execOneOfWithArgs<Restart>()(state)},
+                                             {1, execOneOfWithArgs<OpenWindow>()(state)},
+                                             {1, execOneOfWithArgs<FaultyPress>()(state)}});
+    }
+    return rc::gen::weightedOneOf<Next>({{4, execOneOfWithArgs<CloseWindow, DismissBox>()(state)},
+                                         {1, execOneOfWithArgs<ChooseRating>()(state)},
+                                         {1, execOneOfWithArgs<Restart, OpenWindow>()(state)},
+                                         {1, execOneOfWithArgs<TryToLeave>()(state)}});
+}
+
+QtMessageHandler passMessage = nullptr;
+
+// The offscreen platform says for every window it shows that it cannot pass size hints on.
+void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text != u"This plugin does not support propagateSizeHints()")
+        passMessage(type, context, text);
+}
+
+} // namespace
+
+class ModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void anySequenceOfActions();
+};
+
+void ModelTest::anySequenceOfActions()
+{
+    // Ten thousand sequences of up to 40 actions unless told otherwise, as
+    // RC_PARAMS="seed=… max_success=… max_size=…" or RapidCheck's "reproduce=…" does.
+    if (!qEnvironmentVariableIsSet("RC_PARAMS"))
+        qputenv("RC_PARAMS", "max_success=10000 max_size=40");
+
+    passMessage = qInstallMessageHandler(dropSizeHintWarnings);
+    GuiThread thread;
+    gui = &thread;
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    QEventLoop loop;
+    thread.setRestingLoopLevel(QThread::currentThread()->loopLevel() + 1);
+    std::atomic<long> sequences = 0;
+    bool passed = false;
+    std::thread driver([&] {
+        passed = rc::check("any sequence of actions keeps the test window to the rules", [&] {
+            ++sequences;
+            TestWindows windows;
+            RC_ASSERT(windows.atStart == TestState{});
+            rc::state::check(TestState{}, windows, nextAction);
+        });
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    driver.join();
+    gui = nullptr;
+    delete Form3;
+    delete Form2;
+    qInstallMessageHandler(passMessage);
+    qInfo("%ld sequences, %ld commands, %.1f commands a sequence, %ld tests ended",
+          sequences.load(), commandsRun.load(),
+          double(commandsRun) / double(qMax(1L, sequences.load())), testsEnded.load());
+    QVERIFY(passed);
+}
+
+BOTTLE_TEST_MAIN(ModelTest)
+#include "tst_model.moc"
