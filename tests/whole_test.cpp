@@ -1,0 +1,83 @@
+// One whole test as a person takes it, on the program's windows made and owned as the program
+// makes and owns them: four ratings, the end notice, «Снова», the rules window, the about window,
+// and «Выход». It is run under memcheck; it exits 0 when everything went as it should.
+
+#include "bottle.h"
+#include "platform/ratinggroup.h"
+#include "support.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Memcheck runs everything many times slower.
+constexpr int patience = 60'000;
+
+int failures = 0;
+
+void expect(bool holds, const char *what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "FAIL: %s\n", what);
+        ++failures;
+    }
+}
+
+bool modalGone()
+{
+    return QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, patience);
+}
+
+void takeWholeTest()
+{
+    expect(QTest::qWaitForWindowExposed(Form1, patience), "the test window shows");
+    chooseRating(Form1->RadioGroup1, 3);
+    chooseRating(Form1->RadioGroup2, 4);
+    chooseRating(Form1->RadioGroup3, 2);
+
+    QString notice;
+    whenModalShows([&notice](QWidget *modal) {
+        auto *box = static_cast<QMessageBox *>(modal);
+        notice = box->text();
+        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    });
+    chooseRating(Form1->RadioGroup4, 5);
+    expect(QTest::qWaitFor([&notice] { return !notice.isEmpty(); }, patience) && modalGone(),
+           "the end notice comes and goes");
+    expect(notice == u"Конец теста", "the end notice says the test is over");
+    expect(Total == 14 && Form1->Panel1->text() == u"Вы реалист", "3 4 2 5 is a realist's 14");
+    expect(!Form1->RadioGroup1->isEnabled() && !Form1->RadioGroup4->isEnabled(),
+           "the rows are locked");
+
+    clickCommand(Form1->MainMenu1, Form1->N1);
+    expect(Total == 0 && Form1->RadioGroup1->isEnabled() && Form1->RadioGroup1->itemIndex() == -1,
+           "«Снова» starts again");
+
+    whenModalShows([](QWidget *modal) { QTest::keyClick(modal->windowHandle(), Qt::Key_Escape); });
+    clickCommand(Form1->MainMenu1, Form1->N3);
+    whenModalShows([](QWidget *modal) { modal->windowHandle()->close(); });
+    clickCommand(Form1->MainMenu1, Form1->N4);
+    expect(modalGone() && !Form2->isVisible() && !Form3->isVisible(),
+           "the rules and about windows open and close");
+
+    clickCommand(Form1->MainMenu1, Form1->N2);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Application application(argc, argv);
+    application.createForm(Form1);
+    application.createForm(Form2);
+    application.createForm(Form3);
+    QTimer::singleShot(0, &application, takeWholeTest);
+    const int code = application.run();
+    expect(code == 0, "«Выход» ends the program with code 0");
+    return failures == 0 ? 0 : 1;
+}
