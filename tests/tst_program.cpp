@@ -1,10 +1,14 @@
 #include "bottle.h"
 #include "support.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -26,6 +30,62 @@ std::optional<QString> run(const QString &command, const QStringList &arguments,
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// What the program touches beyond reading, as strace sees it: every file it creates, changes or
+// opens for writing, every socket it opens and every address it connects to or binds.
+const QString TracedCalls = QStringLiteral(
+    "open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,"
+    "symlinkat,unlink,unlinkat,truncate,socket,connect,bind");
+
+// The calls in strace's logs of one run that keep state or talk to anything but the X server:
+// writing outside the platform's own places (the fontconfig caches, the XDG runtime folder), a
+// socket other than a local one, an address other than the display's.
+QStringList stateKept(const QString &traceDir, const QStringList &writable)
+{
+    static const QRegularExpression call(u"^(\\w+)\\((.*)\\)\\s+= \\d+"_qs);
+    static const QRegularExpression quoted(u"\"((?:[^\"\\\\]|\\\\.)*)\""_qs);
+    static const QRegularExpression writing(u"\\b(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND)\\b"_qs);
+    static const QRegularExpression display(u"sun_path=@?\"/tmp/\\.X11-unix/X\\d+\""_qs);
+
+    const auto allowed = [&writable](const QString &path) {
+        return std::any_of(writable.begin(), writable.end(),
+                           [&path](const QString &place) { return path.startsWith(place); });
+    };
+    QStringList kept;
+    const QDir dir(traceDir);
+    for (const QString &name : dir.entryList({QStringLiteral("trace.*")}, QDir::Files)) {
+        QFile log(dir.filePath(name));
+        if (!log.open(QIODevice::ReadOnly)) {
+            kept.append(u"unreadable log "_qs + name);
+            continue;
+        }
+        for (const QString &line : QString::fromUtf8(log.readAll()).split(u'\n')) {
+            const QRegularExpressionMatch match = call.match(line);
+            if (!match.hasMatch())
+                continue;
+            const QString function = match.captured(1);
+            const QString arguments = match.captured(2);
+            bool keeps = false;
+            if (function == u"socket") {
+                keeps = !arguments.startsWith(u"AF_UNIX");
+            } else if (function == u"connect") {
+                keeps = !display.match(arguments).hasMatch();
+            } else if (function == u"bind") {
+                keeps = true;
+            } else if (function.startsWith(u"open") && !arguments.contains(writing)) {
+                keeps = false;
+            } else {
+                // Opened for writing, made, renamed or removed: every path it names must be in
+                // one of the writable places.
+                for (const QRegularExpressionMatch &path : quoted.globalMatch(arguments))
+                    keeps = keeps || !allowed(path.captured(1));
+            }
+            if (keeps)
+                kept.append(line);
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
 class ProgramTest : public QObject
@@ -34,6 +94,7 @@ class ProgramTest : public QObject
 
 private slots:
     void withoutDisplay();
+    void wholeTestInARealWindow_data();
     void wholeTestInARealWindow();
 };
 
@@ -54,8 +115,19 @@ void ProgramTest::withoutDisplay()
     QVERIFY2(said.contains(u"display"), qPrintable(said));
 }
 
+void ProgramTest::wholeTestInARealWindow_data()
+{
+    QTest::addColumn<bool>("traced");
+    QTest::newRow("as it is") << false;
+    // Keeping no state: no setting, no log, no file of its own, and nothing to talk to but the
+    // display. It runs in a home and a runtime folder of its own and with no desktop bus, whose
+    // socket Qt's accessibility bridge would open (and, where there is none, start one).
+    QTest::newRow("under strace") << true;
+}
+
 void ProgramTest::wholeTestInARealWindow()
 {
+    QFETCH(bool, traced);
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool");
 
     // Where the rating buttons and «Выход» are, measured on a window laid out here alike.
@@ -78,8 +150,40 @@ void ProgramTest::wholeTestInARealWindow()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QProcess bottle;
-    bottle.setProcessEnvironment(env);
-    bottle.start(Program, {});
+    QTemporaryDir scratch;
+    QStringList writable;
+    if (traced) {
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty(), "strace");
+        const QDir places(scratch.path());
+        const QString home = places.filePath(QStringLiteral("home"));
+        const QString runtime = places.filePath(QStringLiteral("runtime"));
+        QVERIFY(places.mkpath(home) && places.mkpath(runtime));
+        QVERIFY(
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        writable = {runtime + u'/', home + u"/.cache/fontconfig/"_qs, u"/var/cache/fontconfig/"_qs};
+        QProcessEnvironment clean;
+        for (const char *name : {"PATH", "DISPLAY", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (env.contains(QString::fromLatin1(name)))
+                clean.insert(QString::fromLatin1(name), env.value(QString::fromLatin1(name)));
+        }
+        clean.insert(QStringLiteral("HOME"), home);
+        clean.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        clean.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        clean.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+#ifdef __SANITIZE_ADDRESS__
+        // The leak check stops the program's threads by tracing them, which it cannot do while
+        // strace does; the rest of AddressSanitizer goes on.
+        clean.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+#endif
+        bottle.setProcessEnvironment(clean);
+        bottle.setWorkingDirectory(scratch.path());
+        bottle.start(QStringLiteral("strace"),
+                     {"-ff", "-qq", "-z", "-o", places.filePath(QStringLiteral("trace")), "-e",
+                      "trace=" + TracedCalls, Program});
+    } else {
+        bottle.setProcessEnvironment(env);
+        bottle.start(Program, {});
+    }
     QVERIFY(bottle.waitForStarted());
 
     const auto xdotool = [&env](const QStringList &arguments) {
@@ -113,6 +217,10 @@ void ProgramTest::wholeTestInARealWindow()
     QVERIFY(bottle.waitForFinished(15000));
     QCOMPARE(bottle.exitStatus(), QProcess::NormalExit);
     QCOMPARE(bottle.exitCode(), 0);
+    if (traced) {
+        const QStringList kept = stateKept(scratch.path(), writable);
+        QVERIFY2(kept.isEmpty(), qPrintable(kept.join(u'\n')));
+    }
 }
 
 BOTTLE_TEST_MAIN(ProgramTest)
