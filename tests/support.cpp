@@ -109,3 +109,17 @@ void clickCommand(QMenuBar *bar, QAction *command)
 {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(command).center());
 }
+
+void leaveBy(WayOut way)
+{
+    switch (way) {
+    case WayOut::Command:
+        clickCommand(Form1->MainMenu1, Form1->N2);
+        break;
+    case WayOut::Button:
+        QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+        break;
+    case WayOut::TitleBar:
+        Form1->windowHandle()->close();
+    }
+}

@@ -60,3 +60,8 @@ QPoint clickPoint(const QAbstractButton *button);
 // Mouse clicks as a person makes them: a rating 1 to 5 in a rating row, a command on a menu bar.
 void chooseRating(RatingGroup *row, int rating);
 void clickCommand(QMenuBar *bar, QAction *command);
+
+// The ways a person leaves the program from the test window: «Выход» on the menu bar, the close
+// button, the window's title bar.
+enum class WayOut { Command, Button, TitleBar };
+void leaveBy(WayOut way);

@@ -502,26 +502,21 @@ public:
         RC_PRE(state.over != Over::Nothing);
     }
 
-    int way = *rc::gen::inRange(0, 3);
+    WayOut way = *rc::gen::element(WayOut::Command, WayOut::Button, WayOut::TitleBar);
 
-    void take() const override
-    {
-        switch (way) {
-        case 0:
-            clickCommand(Form1->MainMenu1, Form1->N2);
-            break;
-        case 1:
-            QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
-            break;
-        default:
-            Form1->windowHandle()->close();
-        }
-    }
+    void take() const override { leaveBy(way); }
     void show(std::ostream &out) const override
     {
-        const std::array<const char *, 3> ways{"click «Выход»", "click the close button",
-                                               "close the test window by its title bar"};
-        out << ways.at(way);
+        switch (way) {
+        case WayOut::Command:
+            out << "click «Выход»";
+            break;
+        case WayOut::Button:
+            out << "click the close button";
+            break;
+        case WayOut::TitleBar:
+            out << "close the test window by its title bar";
+        }
     }
 };
 

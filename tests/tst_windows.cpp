@@ -417,13 +417,12 @@ void WindowsTest::waysOut_data()
     QTest::addColumn<int>("way");
     QTest::addColumn<QString>("answered");
 
-    enum { Menu, Button, CloseBox };
-    QTest::newRow("Выход command, fresh") << int(Menu) << "";
-    QTest::newRow("Выход button, fresh") << int(Button) << "";
-    QTest::newRow("close box, fresh") << int(CloseBox) << "";
-    QTest::newRow("Выход command, mid-test") << int(Menu) << "32";
-    QTest::newRow("Выход button, after a test") << int(Button) << "1234";
-    QTest::newRow("close box, mid-test") << int(CloseBox) << "455";
+    QTest::newRow("Выход command, fresh") << int(WayOut::Command) << "";
+    QTest::newRow("Выход button, fresh") << int(WayOut::Button) << "";
+    QTest::newRow("close box, fresh") << int(WayOut::TitleBar) << "";
+    QTest::newRow("Выход command, mid-test") << int(WayOut::Command) << "32";
+    QTest::newRow("Выход button, after a test") << int(WayOut::Button) << "1234";
+    QTest::newRow("close box, mid-test") << int(WayOut::TitleBar) << "455";
 }
 
 void WindowsTest::waysOut()
@@ -432,18 +431,7 @@ void WindowsTest::waysOut()
     QFETCH(QString, answered);
 
     answer(answered);
-    QTimer::singleShot(0, Form1, [way] {
-        switch (way) {
-        case 0:
-            clickCommand(Form1->MainMenu1, Form1->N2);
-            break;
-        case 1:
-            QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
-            break;
-        default:
-            Form1->windowHandle()->close();
-        }
-    });
+    QTimer::singleShot(0, Form1, [way] { leaveBy(WayOut(way)); });
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!Form1->isVisible());
