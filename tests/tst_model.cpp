@@ -492,8 +492,10 @@ public:
     }
 };
 
-// Leaving the program while a window is over the test window: «Выход» on the menu bar, the close
-// button, the title bar. The window over it blocks them all.
+// Leaving the program while a window is over the test window: «Выход» on the menu bar or the close
+// button. The window over it blocks both. (Qt blocks the close request a window manager sends from
+// the title bar too; QWindow::close(), all there is offscreen, is let through as the program's
+// own.)
 class TryToLeave : public Action
 {
 public:
@@ -502,21 +504,12 @@ public:
         RC_PRE(state.over != Over::Nothing);
     }
 
-    WayOut way = *rc::gen::element(WayOut::Command, WayOut::Button, WayOut::TitleBar);
+    WayOut way = *rc::gen::element(WayOut::Command, WayOut::Button);
 
     void take() const override { leaveBy(way); }
     void show(std::ostream &out) const override
     {
-        switch (way) {
-        case WayOut::Command:
-            out << "click «Выход»";
-            break;
-        case WayOut::Button:
-            out << "click the close button";
-            break;
-        case WayOut::TitleBar:
-            out << "close the test window by its title bar";
-        }
+        out << (way == WayOut::Command ? "click «Выход»" : "click the close button");
     }
 };
 

@@ -149,6 +149,9 @@ void ProgramTest::wholeTestInARealWindow()
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run on an X server: on-virtual-screen.sh");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // A person's desktop has a UTF-8 locale. In the bare C locale the title the program gives the
+    // X server in its locale's encoding is not the one xdotool looks for.
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     QProcess bottle;
     QTemporaryDir scratch;
     QStringList writable;
@@ -162,13 +165,12 @@ void ProgramTest::wholeTestInARealWindow()
             QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         writable = {runtime + u'/', home + u"/.cache/fontconfig/"_qs, u"/var/cache/fontconfig/"_qs};
         QProcessEnvironment clean;
-        for (const char *name : {"PATH", "DISPLAY", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        for (const char *name : {"PATH", "DISPLAY", "LANG", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
             if (env.contains(QString::fromLatin1(name)))
                 clean.insert(QString::fromLatin1(name), env.value(QString::fromLatin1(name)));
         }
         clean.insert(QStringLiteral("HOME"), home);
         clean.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        clean.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         clean.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
 #ifdef __SANITIZE_ADDRESS__
         // The leak check stops the program's threads by tracing them, which it cannot do while
