@@ -22,7 +22,6 @@
 #include <rapidcheck/state.h>
 
 #include <array>
-#include <atomic>
 #include <functional>
 #include <future>
 #include <ostream>
@@ -226,8 +225,6 @@ private:
 
     void answerWhenAtRest()
     {
-        if (!m_answer)
-            return;
         const bool rest = atRest();
         if (!rest && !m_deadline.hasExpired())
             return;
@@ -247,8 +244,9 @@ private:
 
 GuiThread *gui = nullptr;
 
-std::atomic<long> commandsRun = 0;
-std::atomic<long> testsEnded = 0;
+// Counted by the driving thread, read once it has ended.
+long commandsRun = 0;
+long testsEnded = 0;
 
 // The test window, made fresh for each sequence and taken down after it. The rules and about
 // windows are made once for the whole run, as the program makes them once for all the tests a
@@ -565,7 +563,7 @@ void ModelTest::anySequenceOfActions()
     Form3 = new TForm3;
     QEventLoop loop;
     thread.setRestingLoopLevel(QThread::currentThread()->loopLevel() + 1);
-    std::atomic<long> sequences = 0;
+    long sequences = 0;
     bool passed = false;
     std::thread driver([&] {
         passed = rc::check("any sequence of actions keeps the test window to the rules", [&] {
@@ -582,9 +580,8 @@ void ModelTest::anySequenceOfActions()
     delete Form3;
     delete Form2;
     qInstallMessageHandler(passMessage);
-    qInfo("%ld sequences, %ld commands, %.1f commands a sequence, %ld tests ended",
-          sequences.load(), commandsRun.load(),
-          double(commandsRun) / double(qMax(1L, sequences.load())), testsEnded.load());
+    qInfo("%ld sequences, %ld commands, %.1f commands a sequence, %ld tests ended", sequences,
+          commandsRun, double(commandsRun) / double(qMax(1L, sequences)), testsEnded);
     QVERIFY(passed);
 }
 

@@ -38,7 +38,8 @@ const QString TracedCalls = QStringLiteral(
 
 // The calls in strace's logs of one run that keep state or talk to anything but the X server:
 // writing outside the platform's own places (the fontconfig caches, the XDG runtime folder), a
-// socket other than a local one, an address other than the display's.
+// socket other than a local one, an address other than the display's. Logs without the display's
+// connection were not read right, and say so.
 QStringList stateKept(const QString &traceDir, const QStringList &writable)
 {
     static const QRegularExpression call(u"^(\\w+)\\((.*)\\)\\s+= \\d+"_qs);
@@ -51,6 +52,7 @@ QStringList stateKept(const QString &traceDir, const QStringList &writable)
                            [&path](const QString &place) { return path.startsWith(place); });
     };
     QStringList kept;
+    bool displaySeen = false;
     const QDir dir(traceDir);
     for (const QString &name : dir.entryList({QStringLiteral("trace.*")}, QDir::Files)) {
         QFile log(dir.filePath(name));
@@ -69,6 +71,7 @@ QStringList stateKept(const QString &traceDir, const QStringList &writable)
                 keeps = !arguments.startsWith(u"AF_UNIX");
             } else if (function == u"connect") {
                 keeps = !display.match(arguments).hasMatch();
+                displaySeen = displaySeen || !keeps;
             } else if (function == u"bind") {
                 keeps = true;
             } else if (function.startsWith(u"open") && !arguments.contains(writing)) {
@@ -83,6 +86,8 @@ QStringList stateKept(const QString &traceDir, const QStringList &writable)
                 kept.append(line);
         }
     }
+    if (!displaySeen)
+        kept.append(u"no connection to the display in the logs of "_qs + traceDir);
     return kept;
 }
 
