@@ -35,3 +35,11 @@ appstreamcli validate --no-net "$metainfo" || fail "metainfo does not validate"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "metainfo does not launch the desktop entry"
 grep -q '<release version="1.0"' "$metainfo" || fail "metainfo has no 1.0 release"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "metainfo names no MIT licence"
+
+# The manual page is where man looks, and renders without a warning.
+page="$prefix/share/man/man1/bottle.1.gz"
+[ -f "$page" ] || fail "no manual page man1/bottle.1.gz"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "manual page warns: $warnings"
+[ -f "$prefix/share/doc/pol-butylki/copyright" ] || fail "no copyright file"

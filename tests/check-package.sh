@@ -32,10 +32,19 @@ for path in ./usr/bin/bottle \
     ./usr/share/applications/ru.polbutylki.Bottle.desktop \
     ./usr/share/metainfo/ru.polbutylki.Bottle.metainfo.xml \
     ./usr/share/icons/hicolor/32x32/apps/ru.polbutylki.Bottle.png \
-    ./usr/share/icons/hicolor/scalable/apps/ru.polbutylki.Bottle.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/ru.polbutylki.Bottle.svg \
+    ./usr/share/man/man1/bottle.1.gz \
+    ./usr/share/doc/pol-butylki/copyright \
+    ./usr/share/doc/pol-butylki/changelog.gz; do
     grep -qxF "$path" <<<"$files" || fail "package lacks $path"
 done
 # Nothing outside /usr, and nothing of the build tree.
 if grep -v '^\./usr/' <<<"$files" | grep -qv '^\./$'; then
     fail "package has files outside /usr"
+fi
+
+# Debian's own checker has nothing to say: no error, no warning. (As root it notes that it runs
+# as root, which is no tag.)
+if ! report=$(lintian --fail-on error,warning "$deb" 2>&1); then
+    fail "lintian: $(grep -v 'running with root privileges' <<<"$report")"
 fi
