@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cstdio>
 #include <stdexcept>
 
 bool ThrowOnPress::eventFilter(QObject *, QEvent *event)
@@ -72,19 +73,79 @@ void verifyNotice(QWidget *modal, const QString &text)
     QCOMPARE(box->buttons().constFirst()->text().remove(u'&'), u"OK");
 }
 
-void whenModalShows(std::function<void(QWidget *modal)> callback)
+namespace {
+
+QString currentTest()
+{
+    return QString::fromUtf8(QTest::currentTestFunction()) + QLatin1Char(' ') +
+           QString::fromUtf8(QTest::currentDataTag());
+}
+
+void fail(const QString &message)
+{
+    if (QTest::currentTestFunction()) {
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+    } else {
+        // Outside a Qt Test run: say so, and leave every event loop.
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(message));
+        QCoreApplication::exit(1);
+    }
+}
+
+void closeAll(const QList<QWidget *> &windows)
+{
+    for (QWidget *window : windows)
+        window->close();
+}
+
+QList<QWidget *> shownWindows()
+{
+    QList<QWidget *> shown;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            shown.append(window);
+    }
+    return shown;
+}
+
+} // namespace
+
+void whenModalShows(const char *what, std::function<void(QWidget *modal)> callback)
 {
     auto *poll = new QTimer(qApp);
     const QDeadlineTimer deadline(5000);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, callback] {
+    const QString armedIn = currentTest();
+    const QList<QWidget *> shownBefore = shownWindows();
+    const QString name = QString::fromUtf8(what);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        if (currentTest() != armedIn) {
+            // That test is over and has reported; nothing came that it needed.
+            poll->deleteLater();
+            poll->stop();
+            return;
+        }
         QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible() && QTest::qWaitForWindowExposed(modal, 0)) {
             poll->deleteLater();
             poll->stop();
             callback(modal);
+            if (modal->isVisible() && QTest::currentTestFailed())
+                closeAll({modal});
         } else if (deadline.hasExpired()) {
             poll->deleteLater();
             poll->stop();
+            QList<QWidget *> newlyShown;
+            for (QWidget *window : shownWindows()) {
+                if (!shownBefore.contains(window))
+                    newlyShown.append(window);
+            }
+            if (newlyShown.isEmpty()) {
+                fail(name + QStringLiteral(" did not show within 5 s"));
+            } else {
+                fail(name +
+                     QStringLiteral(" showed, but not modal: it does not block the test window"));
+                closeAll(newlyShown);
+            }
         }
     });
     poll->start(10);

@@ -129,7 +129,7 @@ void AccessibilityTest::wholeTestByActions()
         QVERIFY(accessible(row)->state().disabled);
 
     QString dialogText;
-    whenModalShows([&](QWidget *modal) {
+    whenModalShows("the end notice", [&](QWidget *modal) {
         QAccessibleInterface *dialog = accessible(modal);
         QCOMPARE(dialog->role(), QAccessible::AlertMessage); // read out as it comes up
         QCOMPARE(name(dialog), QCoreApplication::applicationName());
@@ -141,7 +141,7 @@ void AccessibilityTest::wholeTestByActions()
         pressByAccessibility(ok->object());
     });
     QTRY_COMPARE(dialogText, u"Конец теста");
-    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
 
     pressByAccessibility(Form1->Button1); // a push button's press is an animated click
     QTRY_COMPARE(Form1->RadioGroup1->itemIndex(), -1);

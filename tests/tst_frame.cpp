@@ -35,7 +35,7 @@ void FrameTest::outerGeometry()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // The frame is there, and the whole window, frame included, has the designed place and size.
-    QTRY_VERIFY(form->frameGeometry() != form->geometry());
+    QTRY_VERIFY2(form->frameGeometry() != form->geometry(), "the window got no frame");
     QTRY_COMPARE(form->frameGeometry(), outer);
     QVERIFY(form->geometry().width() < outer.width());
 }
@@ -43,8 +43,8 @@ void FrameTest::outerGeometry()
 void FrameTest::noticeInTheMiddle()
 {
     QPoint offCentre;
-    whenModalShows([&](QWidget *modal) {
-        QTRY_VERIFY(modal->frameGeometry() != modal->geometry());
+    whenModalShows("the notice", [&](QWidget *modal) {
+        QTRY_VERIFY2(modal->frameGeometry() != modal->geometry(), "the notice got no frame");
         offCentre = modal->frameGeometry().center() - modal->screen()->geometry().center();
         static_cast<QMessageBox *>(modal)->buttons().constFirst()->click();
     });

@@ -24,7 +24,9 @@
 #include <array>
 #include <functional>
 #include <future>
+#include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,9 +246,23 @@ private:
 
 GuiThread *gui = nullptr;
 
-// Counted by the driving thread, read once it has ended.
-long commandsRun = 0;
-long testsEnded = 0;
+// What the run exercised: counted by the driving thread, read once it has ended.
+struct Coverage
+{
+    long commands = 0;
+    long testsEnded = 0;
+    // [row - 1][rating - 1]: a rating chosen in a row, and a click on a row that was greyed.
+    std::array<std::array<long, 5>, rowCount> chosen{};
+    std::array<long, rowCount> greyedClicks{};
+    std::map<std::string, long> verdicts;
+    std::map<int, long> endTotals;
+    // Every way of closing what is over the test window, or of trying to leave past it.
+    std::map<std::string, long> waysOut;
+};
+
+Coverage coverage;
+
+const std::array<std::string, 3> allVerdicts{"Вы пессимист", "Вы реалист", "Вы оптимист"};
 
 // The test window, made fresh for each sequence and taken down after it. The rules and about
 // windows are made once for the whole run, as the program makes them once for all the tests a
@@ -266,8 +282,11 @@ public:
     ~TestWindows()
     {
         gui->run([] {
-            for (QWidget *modal : modalWindows())
-                modal->close();
+            // Whatever the sequence left open, modal or not, so that no job stays held by it.
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window != Form1 && window->isVisible())
+                    window->close();
+            }
         });
         gui->run([] {
             delete Form1;
@@ -281,6 +300,17 @@ public:
     TestState atStart;
 };
 
+// Windows that do not come to rest hold the GUI thread, and every later sequence and every step of
+// shrinking would wait for them in vain: the run stops at once, saying after what.
+void requireRest(const TestState &shown, const std::string &after)
+{
+    if (!shown.atRest) {
+        std::ostringstream said;
+        said << "the windows did not come to rest within 5 s after " << after << ": " << shown;
+        qFatal("%s", said.str().c_str());
+    }
+}
+
 using Command = rc::state::Command<TestState, TestWindows>;
 
 // Each command is a person's action; run() takes it on the real windows and compares them with
@@ -290,16 +320,25 @@ class Action : public Command
 public:
     void run(const TestState &before, TestWindows &) const override
     {
-        ++commandsRun;
+        ++coverage.commands;
         const TestState expected = nextState(before);
-        if (expected.over == Over::Notice && before.over != Over::Notice)
-            ++testsEnded;
+        if (expected.over == Over::Notice && before.over != Over::Notice) {
+            ++coverage.testsEnded;
+            ++coverage.verdicts[expected.verdict];
+            ++coverage.endTotals[expected.total];
+        }
+        count(before, expected);
         const TestState shown = gui->run([this] { take(); });
+        std::ostringstream action;
+        show(action);
+        requireRest(shown, action.str());
         RC_ASSERT(shown == expected);
     }
 
 protected:
     virtual void take() const = 0;
+    // Adds to the coverage what this action exercises.
+    virtual void count(const TestState &, const TestState &) const {}
 };
 
 std::vector<int> openRows(const TestState &state)
@@ -317,7 +356,7 @@ std::vector<int> openRows(const TestState &state)
 rc::Gen<int> rowToClick(const TestState &state)
 {
     const std::vector<int> open = openRows(state);
-    const rc::Gen<int> anyRow = rc::gen::inRange(1, rowCount + 1);
+    const rc::Gen<int> anyRow = rc::gen::element(1, 2, 3, 4);
     if (open.empty())
         return anyRow;
     return rc::gen::weightedOneOf<int>(
@@ -326,7 +365,8 @@ rc::Gen<int> rowToClick(const TestState &state)
 
 rc::Gen<int> anyRating()
 {
-    return rc::gen::inRange(1, 6);
+    // Uniform, whatever the size of the run: RapidCheck's ranges shrink with the size.
+    return rc::gen::element(1, 2, 3, 4, 5);
 }
 
 class ChooseRating : public Action
@@ -339,6 +379,13 @@ public:
 
     void apply(TestState &state) const override { chooseInModel(state, row, rating); }
     void take() const override { chooseRating(ratingRows().at(row - 1), rating); }
+    void count(const TestState &before, const TestState &after) const override
+    {
+        if (!before.enabled.at(row - 1))
+            ++coverage.greyedClicks.at(row - 1);
+        else if (after.ratings.at(row - 1) == rating && before.ratings.at(row - 1) != rating)
+            ++coverage.chosen.at(row - 1).at(rating - 1);
+    }
     void show(std::ostream &out) const override
     {
         out << "click rating " << rating << " in row " << row;
@@ -349,7 +396,7 @@ public:
 class Restart : public Action
 {
 public:
-    bool fromMenu = *rc::gen::arbitrary<bool>();
+    bool fromMenu = *rc::gen::element(true, false);
 
     void apply(TestState &state) const override { restartInModel(state); }
     void take() const override
@@ -369,7 +416,7 @@ public:
 class OpenWindow : public Action
 {
 public:
-    bool rules = *rc::gen::arbitrary<bool>();
+    bool rules = *rc::gen::element(true, false);
 
     void apply(TestState &state) const override
     {
@@ -401,6 +448,17 @@ const char *name(Way way)
     return "its title bar";
 }
 
+// The names the coverage counts the ways out by.
+std::string closing(Over over, Way way)
+{
+    return std::string("close ") + name(over) + " by " + name(way);
+}
+
+std::string leaving(WayOut way)
+{
+    return way == WayOut::Command ? "click «Выход»" : "click the close button";
+}
+
 class CloseWindow : public Action
 {
 public:
@@ -412,6 +470,10 @@ public:
     Way way = *rc::gen::element(Way::Escape, Way::WindowSystem);
 
     void apply(TestState &state) const override { state.over = Over::Nothing; }
+    void count(const TestState &before, const TestState &) const override
+    {
+        ++coverage.waysOut[closing(before.over, way)];
+    }
     void take() const override
     {
         QWindow *window = QApplication::activeModalWidget()->windowHandle();
@@ -435,6 +497,10 @@ public:
     Way way = *rc::gen::element(Way::Button, Way::Enter, Way::Escape, Way::WindowSystem);
 
     void apply(TestState &state) const override { state.over = Over::Nothing; }
+    void count(const TestState &before, const TestState &) const override
+    {
+        ++coverage.waysOut[closing(before.over, way)];
+    }
     void take() const override
     {
         auto *box = static_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -505,10 +571,11 @@ public:
     WayOut way = *rc::gen::element(WayOut::Command, WayOut::Button);
 
     void take() const override { leaveBy(way); }
-    void show(std::ostream &out) const override
+    void count(const TestState &, const TestState &) const override
     {
-        out << (way == WayOut::Command ? "click «Выход»" : "click the close button");
+        ++coverage.waysOut[leaving(way)];
     }
+    void show(std::ostream &out) const override { out << leaving(way); }
 };
 
 using Next = std::shared_ptr<const Command>;
@@ -537,6 +604,73 @@ void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext &context, con
 {
     if (text != u"This plugin does not support propagateSizeHints()")
         passMessage(type, context, text);
+}
+
+// What the run exercised, printed at its end.
+void reportCoverage(long sequences)
+{
+    qInfo("%ld sequences, %ld commands, %.1f commands a sequence, %ld tests ended", sequences,
+          coverage.commands, double(coverage.commands) / double(qMax(1L, sequences)),
+          coverage.testsEnded);
+    for (int row = 1; row <= rowCount; ++row) {
+        QString line = QStringLiteral("row %1: chosen").arg(row);
+        for (int rating = 1; rating <= 5; ++rating)
+            line += QStringLiteral(" %1×%2").arg(rating).arg(
+                coverage.chosen.at(row - 1).at(rating - 1));
+        line += QStringLiteral(", clicked while greyed %1").arg(coverage.greyedClicks.at(row - 1));
+        qInfo("%s", qPrintable(line));
+    }
+    QString verdicts = QStringLiteral("verdicts:");
+    for (const std::string &verdict : allVerdicts)
+        verdicts += QStringLiteral(" «%1» %2")
+                        .arg(QString::fromStdString(verdict))
+                        .arg(coverage.verdicts[verdict]);
+    qInfo("%s", qPrintable(verdicts));
+    QString totals = QStringLiteral("totals at the end:");
+    for (const auto &[total, times] : coverage.endTotals)
+        totals += QStringLiteral(" %1×%2").arg(total).arg(times);
+    qInfo("%s", qPrintable(totals));
+    for (const auto &[way, times] : coverage.waysOut)
+        qInfo("%s: %ld", way.c_str(), times);
+}
+
+// Ratings, rows, verdicts, totals at the edges of the bands and ways out that the run never
+// exercised.
+QStringList unexercised()
+{
+    QStringList missing;
+    for (int row = 1; row <= rowCount; ++row) {
+        for (int rating = 1; rating <= 5; ++rating) {
+            if (coverage.chosen.at(row - 1).at(rating - 1) == 0)
+                missing.append(QStringLiteral("rating %1 chosen in row %2").arg(rating).arg(row));
+        }
+        if (coverage.greyedClicks.at(row - 1) == 0)
+            missing.append(QStringLiteral("a click on row %1 while greyed").arg(row));
+    }
+    for (const std::string &verdict : allVerdicts) {
+        if (coverage.verdicts[verdict] == 0)
+            missing.append(QStringLiteral("the verdict «%1»").arg(QString::fromStdString(verdict)));
+    }
+    for (int edge : {9, 10, 15, 16}) {
+        if (coverage.endTotals[edge] == 0)
+            missing.append(QStringLiteral("a test ending on %1").arg(edge));
+    }
+    std::vector<std::string> ways;
+    for (Over over : {Over::Rules, Over::About}) {
+        for (Way way : {Way::Escape, Way::WindowSystem})
+            ways.push_back(closing(over, way));
+    }
+    for (Over over : {Over::Notice, Over::Error}) {
+        for (Way way : {Way::Button, Way::Enter, Way::Escape, Way::WindowSystem})
+            ways.push_back(closing(over, way));
+    }
+    for (WayOut way : {WayOut::Command, WayOut::Button})
+        ways.push_back(leaving(way));
+    for (const std::string &way : ways) {
+        if (coverage.waysOut[way] == 0)
+            missing.append(QString::fromStdString(way));
+    }
+    return missing;
 }
 
 } // namespace
@@ -569,6 +703,7 @@ void ModelTest::anySequenceOfActions()
         passed = rc::check("any sequence of actions keeps the test window to the rules", [&] {
             ++sequences;
             TestWindows windows;
+            requireRest(windows.atStart, "making a fresh test window");
             RC_ASSERT(windows.atStart == TestState{});
             rc::state::check(TestState{}, windows, nextAction);
         });
@@ -580,9 +715,12 @@ void ModelTest::anySequenceOfActions()
     delete Form3;
     delete Form2;
     qInstallMessageHandler(passMessage);
-    qInfo("%ld sequences, %ld commands, %.1f commands a sequence, %ld tests ended", sequences,
-          commandsRun, double(commandsRun) / double(qMax(1L, sequences)), testsEnded);
     QVERIFY(passed);
+    reportCoverage(sequences);
+    // A reproduced failure runs one sequence: it cannot be expected to reach everything.
+    if (!qEnvironmentVariable("RC_PARAMS").contains(u"reproduce"))
+        QVERIFY2(unexercised().isEmpty(),
+                 qPrintable("never exercised: " + unexercised().join(u", ")));
 }
 
 BOTTLE_TEST_MAIN(ModelTest)

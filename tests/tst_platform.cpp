@@ -1,4 +1,5 @@
 #include "platform/apptitle.h"
+#include "platform/label.h"
 #include "platform/messages.h"
 #include "platform/ratinggroup.h"
 #include "support.h"
@@ -20,6 +21,8 @@ private slots:
     void ratingChoice();
     void ratingSetByProgram();
     void ratingEnabling();
+    void labelFitsItsText_data();
+    void labelFitsItsText();
     void messageBox();
     void errorBox();
 
@@ -161,10 +164,61 @@ void PlatformTest::ratingEnabling()
     QCOMPARE(changed.count(), 1);
 }
 
+void PlatformTest::labelFitsItsText_data()
+{
+    QTest::addColumn<bool>("wordWrap");
+    QTest::addColumn<int>("designedHeight");
+
+    QTest::newRow("wrapped, designed far too low") << true << 5;
+    QTest::newRow("wrapped, designed far too high") << true << 400;
+    QTest::newRow("one line, designed far too low") << false << 5;
+    QTest::newRow("one line, designed far too high") << false << 400;
+}
+
+void PlatformTest::labelFitsItsText()
+{
+    QFETCH(bool, wordWrap);
+    QFETCH(int, designedHeight);
+
+    const QString text = QStringLiteral("Оцените от 1 до 5 четыре утверждения о бутылке, одно за "
+                                        "другим, и программа скажет, кто вы");
+    QWidget window;
+    window.resize(600, 500);
+    auto *label = new Label(&window);
+    label->setText(text);
+    label->setWordWrap(wordWrap);
+    label->setGeometry(10, 10, 150, designedHeight);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QFontMetrics metrics = label->fontMetrics();
+    if (wordWrap) {
+        // The designed width stays; the height is that of the lines the text wraps to.
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, 150, 10'000), Qt::TextWordWrap, text);
+        QCOMPARE(label->width(), 150);
+        QVERIFY2(wrapped.height() > 2 * metrics.height(), "the text wraps to several lines");
+        QVERIFY2(qAbs(label->height() - wrapped.height()) <= 2,
+                 qPrintable(QStringLiteral("%1 high for %2 of text")
+                                .arg(label->height())
+                                .arg(wrapped.height())));
+    } else {
+        // The text's own size.
+        const QSize textSize(metrics.horizontalAdvance(text), metrics.height());
+        QVERIFY2(qAbs(label->width() - textSize.width()) <= 2 &&
+                     qAbs(label->height() - textSize.height()) <= 2,
+                 qPrintable(QStringLiteral("%1 × %2 for %3 × %4 of text")
+                                .arg(label->width())
+                                .arg(label->height())
+                                .arg(textSize.width())
+                                .arg(textSize.height())));
+    }
+}
+
 void PlatformTest::messageBox()
 {
     bool seen = false;
-    whenModalShows([&](QWidget *modal) {
+    whenModalShows("the message box", [&](QWidget *modal) {
         seen = true;
         verifyNotice(modal, u"Конец теста"_qs);
         auto *box = static_cast<QMessageBox *>(modal);
@@ -191,7 +245,7 @@ void PlatformTest::errorBox()
 
     QString shownText;
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
-    whenModalShows([&](QWidget *modal) {
+    whenModalShows("the error box", [&](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
         shownText = box->text();

@@ -111,7 +111,8 @@ void ProgramTest::withoutDisplay()
     QProcess bottle;
     bottle.setProcessEnvironment(env);
     bottle.start(Program, {});
-    QVERIFY(bottle.waitForFinished(15000));
+    QVERIFY2(bottle.waitForFinished(15000),
+             "the program did not end within 15 s without a display");
     QCOMPARE(bottle.exitStatus(), QProcess::NormalExit); // no abort, no core dump
     QCOMPARE(bottle.exitCode(), 1);
     const QString said = QString::fromUtf8(bottle.readAllStandardError());
@@ -202,7 +203,7 @@ void ProgramTest::wholeTestInARealWindow()
             .section(u'\n', 0, 0);
     };
     const QString window = found(QStringLiteral("Пол-бутылки"));
-    QVERIFY(!window.isEmpty());
+    QVERIFY2(!window.isEmpty(), "the test window «Пол-бутылки» did not show within 15 s");
     const auto clickAt = [&](QPoint at) {
         return xdotool({"mousemove", "--window", window, QString::number(at.x()),
                         QString::number(at.y()), "click", "1"})
@@ -215,13 +216,14 @@ void ProgramTest::wholeTestInARealWindow()
 
     // The end-of-test dialog is captioned with the program's title.
     const QString dialog = found(QStringLiteral("bottle"));
-    QVERIFY2(!dialog.isEmpty(), "the end-of-test dialog came up");
+    QVERIFY2(!dialog.isEmpty(), "no window captioned «bottle» (the end notice) showed within 15 s");
     QVERIFY(xdotool({"windowfocus", "--sync", dialog}));
     QVERIFY(xdotool({"key", "Return"}));
-    QTRY_VERIFY(!xdotool({"search", "--onlyvisible", "--name", "^bottle$"}));
+    QTRY_VERIFY2(!xdotool({"search", "--onlyvisible", "--name", "^bottle$"}),
+                 "the end notice did not close after Return");
 
     QVERIFY(clickAt(exit));
-    QVERIFY(bottle.waitForFinished(15000));
+    QVERIFY2(bottle.waitForFinished(15000), "the program did not end within 15 s of «Выход»");
     QCOMPARE(bottle.exitStatus(), QProcess::NormalExit);
     QCOMPARE(bottle.exitCode(), 0);
     if (traced) {

@@ -49,7 +49,7 @@ void answer(const QString &ratings)
     const auto all = rows();
     for (int i = 0; i < ratings.size(); ++i) {
         if (i == 3) {
-            whenModalShows([](QWidget *modal) {
+            whenModalShows("the end notice", [](QWidget *modal) {
                 QTest::mouseClick(static_cast<QMessageBox *>(modal)->buttons().constFirst(),
                                   Qt::LeftButton);
             });
@@ -276,7 +276,7 @@ void WindowsTest::endDialogOverTheResult()
     chooseRating(Form1->RadioGroup3, 5);
 
     bool seen = false;
-    whenModalShows([&](QWidget *modal) {
+    whenModalShows("the end notice", [&](QWidget *modal) {
         seen = true;
         verifyNotice(modal, u"Конец теста"_qs);
         auto *box = static_cast<QMessageBox *>(modal);
@@ -285,7 +285,7 @@ void WindowsTest::endDialogOverTheResult()
         QVERIFY(Form1->isVisible());
         // The test window takes no input meanwhile.
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        QCOMPARE(enabledRows(), u"0000");
+        QVERIFY2(enabledRows() == u"0000", "the end notice does not block the test window");
         QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
     });
     chooseRating(Form1->RadioGroup4, 5);
@@ -349,12 +349,13 @@ void WindowsTest::infoWindowsLeaveTheTest()
     // Shown twice: the same window each time, where it was designed, modal over the test.
     QList<QImage> looks;
     for (int showing = 0; showing < 2; ++showing) {
-        whenModalShows([&](QWidget *modal) {
+        whenModalShows(rules ? "the rules window" : "the about window", [&](QWidget *modal) {
             QCOMPARE(modal, info);
             QCOMPARE(info->frameGeometry(), info->outerGeometry());
             // The test window takes no input meanwhile.
             chooseRating(Form1->RadioGroup3, 5);
-            QCOMPARE(testState(), before);
+            QVERIFY2(testState() == before,
+                     qPrintable("the modal window does not block the test window: " + testState()));
             looks.append(info->grab().toImage());
             info->close();
         });
@@ -445,7 +446,7 @@ void WindowsTest::errorInTheMiddleOfATest()
     target->installEventFilter(&thrower);
 
     QString error;
-    whenModalShows([&](QWidget *modal) {
+    whenModalShows("the error box", [&](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
         QCOMPARE(box->icon(), QMessageBox::Critical);
@@ -541,13 +542,13 @@ void WindowsTest::keyboardAlone()
 
     // The end dialog opens with OK focused; Enter closes it.
     bool okFocused = false;
-    whenModalShows([&](QWidget *modal) {
+    whenModalShows("the end notice", [&](QWidget *modal) {
         auto *box = static_cast<QMessageBox *>(modal);
         okFocused = QApplication::focusWidget() == box->buttons().constFirst();
         press(box, Qt::Key_Return);
     });
     type(u"e"_qs);
-    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after Enter");
     QVERIFY(okFocused);
     QCOMPARE(testState(), u"3434 0000 Вы реалист");
 
@@ -563,9 +564,9 @@ void WindowsTest::keyboardAlone()
     while (focused() != Form1->RadioGroup1->button(0))
         type(u">"_qs);
     type(u"5>5>5"_qs);
-    whenModalShows([](QWidget *modal) { press(modal, Qt::Key_Escape); });
+    whenModalShows("the end notice", [](QWidget *modal) { press(modal, Qt::Key_Escape); });
     type(u">5"_qs);
-    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after Escape");
     QCOMPARE(testState(), u"5555 0000 Вы оптимист");
 
     // Escape closes the rules and about windows, and leaves the menu bar.
@@ -574,12 +575,13 @@ void WindowsTest::keyboardAlone()
         while (Form1->MainMenu1->activeAction() != command)
             type(u"r"_qs);
         bool shown = false;
-        whenModalShows([&](QWidget *modal) {
-            shown = true;
-            press(modal, Qt::Key_Escape);
-        });
+        whenModalShows(command == Form1->N3 ? "the rules window" : "the about window",
+                       [&](QWidget *modal) {
+                           shown = true;
+                           press(modal, Qt::Key_Escape);
+                       });
         type(u"e"_qs);
-        QTRY_VERIFY(shown);
+        QTRY_VERIFY2(shown, "Enter on the menu bar did not open the window");
         QVERIFY(!Form2->isVisible() && !Form3->isVisible());
     }
     press(Form1, Qt::Key_F10);

@@ -41,7 +41,7 @@ void takeWholeTest()
     chooseRating(Form1->RadioGroup3, 2);
 
     QString notice;
-    whenModalShows([&notice](QWidget *modal) {
+    whenModalShows("the end notice", [&notice](QWidget *modal) {
         auto *box = static_cast<QMessageBox *>(modal);
         notice = box->text();
         QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
@@ -58,9 +58,10 @@ void takeWholeTest()
     expect(Total == 0 && Form1->RadioGroup1->isEnabled() && Form1->RadioGroup1->itemIndex() == -1,
            "«Снова» starts again");
 
-    whenModalShows([](QWidget *modal) { QTest::keyClick(modal->windowHandle(), Qt::Key_Escape); });
+    whenModalShows("the rules window",
+                   [](QWidget *modal) { QTest::keyClick(modal->windowHandle(), Qt::Key_Escape); });
     clickCommand(Form1->MainMenu1, Form1->N3);
-    whenModalShows([](QWidget *modal) { modal->windowHandle()->close(); });
+    whenModalShows("the about window", [](QWidget *modal) { modal->windowHandle()->close(); });
     clickCommand(Form1->MainMenu1, Form1->N4);
     expect(modalGone() && !Form2->isVisible() && !Form3->isVisible(),
            "the rules and about windows open and close");
