@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Runs a command on an X server of its own, with a window manager when asked:
-#   on-virtual-screen.sh [--window-manager] command [argument...]
+# Runs a command on an X server of its own, with a window manager when asked, on a screen of
+# 1280 x 1024 unless told otherwise:
+#   on-virtual-screen.sh [--window-manager] [--screen WIDTHxHEIGHT] command [argument...]
 set -euo pipefail
 
 with_window_manager=false
-if [ "${1-}" = --window-manager ]; then
-    with_window_manager=true
+screen=1280x1024
+while true; do
+    case "${1-}" in
+    --window-manager) with_window_manager=true ;;
+    --screen) screen=$2 && shift ;;
+    *) break ;;
+    esac
     shift
-fi
+done
 
 work=$(mktemp -d)
 pids=()
@@ -19,7 +25,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 200); do
     [ -s "$work/display" ] && break

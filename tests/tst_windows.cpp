@@ -3,6 +3,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -120,20 +121,25 @@ void WindowsTest::startState()
 void WindowsTest::fonts()
 {
     const auto family = [](QWidget *widget) { return QFontInfo(widget->font()).family(); };
-    QCOMPARE(family(Form1), u"Liberation Sans");
+    // The designed family where the system has it (Windows has "MS Sans Serif"), else its twin.
+    const auto drawnIn = [](const QString &designed, const QString &twin) {
+        return QFontDatabase::hasFamily(designed) ? designed : twin;
+    };
+    const QString sans = drawnIn(u"MS Sans Serif"_qs, u"Liberation Sans"_qs);
+    QCOMPARE(family(Form1), sans);
     QCOMPARE(Form1->font().pixelSize(), 11);
-    QCOMPARE(family(Form1->Label1), u"Liberation Sans Narrow");
+    QCOMPARE(family(Form1->Label1), drawnIn(u"Arial Narrow"_qs, u"Liberation Sans Narrow"_qs));
     QCOMPARE(Form1->Label1->font().pixelSize(), 19);
     QVERIFY(Form1->Label1->font().bold());
-    QCOMPARE(family(Form1->BitBtn1), u"Liberation Serif");
+    QCOMPARE(family(Form1->BitBtn1), drawnIn(u"Garamond"_qs, u"Liberation Serif"_qs));
     QCOMPARE(Form1->BitBtn1->font().pixelSize(), 13);
     QVERIFY(Form1->BitBtn1->font().bold());
     QVERIFY(Form1->Panel1->font().bold());
     QCOMPARE(Form1->Panel1->font().pixelSize(), 11);
     QCOMPARE(Form1->Label4->font(), Form1->font());
     QCOMPARE(Form1->RadioGroup1->button(0)->font(), Form1->font());
-    QCOMPARE(family(Form2->Label1), u"Liberation Sans");
-    QCOMPARE(family(Form3->Label1), u"Liberation Sans");
+    QCOMPARE(family(Form2->Label1), sans);
+    QCOMPARE(family(Form3->Label1), sans);
 }
 
 void WindowsTest::testWindowLayout_data()

@@ -4,10 +4,48 @@
 #include "form.h"
 #include "messages.h"
 
+#include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 
 #include <exception>
+
+namespace {
+
+// The designs' fonts and their stand-ins: metric twins where there are any, else the nearest in
+// width.
+struct StandIn
+{
+    QString designed;
+    QString family;
+    QString file;
+};
+
+const StandIn standIns[] = {
+    {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+     QStringLiteral("LiberationSans-Regular.ttf")},
+    {QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"),
+     QStringLiteral("LiberationSansNarrow-Bold.ttf")},
+    {QStringLiteral("Garamond"), QStringLiteral("Liberation Serif"),
+     QStringLiteral("LiberationSerif-Bold.ttf")},
+};
+
+// Where the program carries the stand-ins itself (on Windows, in fonts/ beside the executable),
+// those are registered for the designed families the system lacks. Elsewhere they come with the
+// system, and the font database is left unread until the first text needs it.
+void registerCarriedFonts()
+{
+    const QDir carried(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    if (!carried.exists())
+        return;
+    for (const StandIn &standIn : standIns) {
+        if (!QFontDatabase::hasFamily(standIn.designed))
+            QFontDatabase::addApplicationFont(carried.filePath(standIn.file));
+    }
+}
+
+} // namespace
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -21,11 +59,9 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     icon.addFile(QStringLiteral(":/bottle-64.png"));
     setWindowIcon(icon);
     setDesktopFileName(QStringLiteral("ru.polbutylki.Bottle"));
-    // Metric twins of the designs' fonts where there are any, else the nearest in width.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial Narrow"),
-                              QStringLiteral("Liberation Sans Narrow"));
-    QFont::insertSubstitution(QStringLiteral("Garamond"), QStringLiteral("Liberation Serif"));
+    registerCarriedFonts();
+    for (const StandIn &standIn : standIns)
+        QFont::insertSubstitution(standIn.designed, standIn.family);
 }
 
 Application::~Application()
