@@ -125,7 +125,9 @@ void whenModalShows(const char *what, std::function<void(QWidget *modal)> callba
             return;
         }
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && QTest::qWaitForWindowExposed(modal, 0)) {
+        // Shown, and taking the keyboard: a person presses keys in a window once it is active.
+        if (modal && modal->isVisible() && QTest::qWaitForWindowExposed(modal, 0) &&
+            modal->isActiveWindow()) {
             poll->deleteLater();
             poll->stop();
             callback(modal);
@@ -139,7 +141,10 @@ void whenModalShows(const char *what, std::function<void(QWidget *modal)> callba
                 if (!shownBefore.contains(window))
                     newlyShown.append(window);
             }
-            if (newlyShown.isEmpty()) {
+            if (modal && modal->isVisible()) {
+                fail(name + QStringLiteral(" showed, but did not become active within 5 s"));
+                closeAll({modal});
+            } else if (newlyShown.isEmpty()) {
                 fail(name + QStringLiteral(" did not show within 5 s"));
             } else {
                 fail(name +

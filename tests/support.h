@@ -51,7 +51,8 @@ Form *designedWindow(int number);
 void verifyNotice(QWidget *modal, const QString &text);
 
 // Calls back from inside the event loop of the next modal window once it shows; the callback
-// looks at it and closes it. `what` names the window for the failure when none comes within five
+// looks at it and closes it. It waits for the window to be active, as a person does before pressing
+// a key in it. `what` names the window for the failure when none comes within five
 // seconds, or when one comes but is not modal; a window a failed check left open is closed, so
 // that the call it holds returns and the test goes on to report.
 void whenModalShows(const char *what, std::function<void(QWidget *modal)> callback);

@@ -588,7 +588,10 @@ void WindowsTest::keyboardAlone()
                        });
         type(u"e"_qs);
         QTRY_VERIFY2(shown, "Enter on the menu bar did not open the window");
-        QVERIFY(!Form2->isVisible() && !Form3->isVisible());
+        QTRY_VERIFY2(!Form2->isVisible() && !Form3->isVisible(),
+                     "the window did not close after Escape");
+        // As a person, goes on once the test window has the keyboard back.
+        QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
     }
     press(Form1, Qt::Key_F10);
     press(Form1, Qt::Key_Escape);

@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QShortcut>
 
+#include <utility>
+
 Form::Form(QWidget *parent) : QMainWindow(parent)
 {
 }
@@ -23,10 +25,14 @@ void Form::showModal()
 {
     const QPointer<QWidget> active = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
-    show();
+    // In place before the window shows: showing it may already handle events (on Windows it
+    // does), and Escape or a close among them must end the loop. Closed that early, the window
+    // needs no loop at all.
     QEventLoop loop;
     m_modalLoop = &loop;
-    loop.exec();
+    show();
+    if (m_modalLoop)
+        loop.exec();
     m_modalLoop = nullptr;
     // The window it was shown over takes the keyboard again.
     if (active)
@@ -50,7 +56,7 @@ bool Form::event(QEvent *event)
     case QEvent::Hide:
         // A minimised window is hidden by the window system, not closed.
         if (m_modalLoop && !event->spontaneous())
-            m_modalLoop->quit();
+            std::exchange(m_modalLoop, nullptr)->quit();
         break;
     case QEvent::Move:
     case QEvent::Resize:

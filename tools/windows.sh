@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# The program for 64-bit Windows, from this tree on Debian 12: installs the cross compiler, Wine
+# and NSIS, builds a small Qt for Windows from Debian's own Qt source (once; it is kept in a cache
+# folder outside the tree), cross-builds the program and its tests, packs a zip and an installer in
+# build-windows/, and runs the tests under Wine on an X server of its own.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-windows"
+cache="${BOTTLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pol-butylki}"
+triplet=x86_64-w64-mingw32
+jobs=$(nproc)
+
+stage() { printf '== %s (%(%H:%M:%S)T)\n' "$1" -1 >&2; }
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+    local packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+        wine wine64 fonts-wine nsis icoutils zip dpkg-dev ninja-build qt6-base-dev
+        qt6-base-dev-tools xvfb xdotool openbox x11-utils binutils fonts-liberation)
+    local missing=() package
+    for package in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    ((${#missing[@]})) || return 0
+    echo "Installing ${missing[*]}" >&2
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Debian's qt6-base source, its patch series applied, in $cache/src.
+fetch_qt_source() {
+    local list=/etc/apt/sources.list.d/pol-butylki-source.sources
+    if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
+        as_root tee "$list" >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    fi
+    mkdir -p "$cache/src"
+    (cd "$cache/src" && ls qt6-base_*.dsc >/dev/null 2>&1 ||
+        apt-get source --download-only -qq qt6-base >/dev/null)
+    local dsc
+    dsc=$(ls "$cache/src"/qt6-base_*.dsc | tail -n 1)
+    qt_source_version=$(sed -n 's/^Version: //p' "$dsc")
+    qt_source="$cache/src/qt6-base-$qt_source_version"
+    [ -d "$qt_source" ] ||
+        dpkg-source --no-check -x "$dsc" "$qt_source" >/dev/null
+}
+
+# What a Windows program of ours needs of Qt, and no more: Core, Gui, Widgets and Test, the
+# windows platform, the JPEG reader and the Vista style.
+qt_configure=(-release -shared -nomake examples -nomake tests
+    -xplatform win32-g++ -qt-host-path /usr
+    -no-opengl -no-dbus -no-feature-vulkan -no-feature-direct2d -no-feature-directwrite3
+    -no-feature-tabletevent -no-feature-zstd
+    -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-concurrent
+    -no-feature-xml
+    -qt-zlib -qt-libpng -qt-libjpeg -qt-harfbuzz -qt-pcre -qt-freetype
+    # Widgets and parts the program never shows.
+    -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-mdiarea
+    -no-feature-wizard -no-feature-calendarwidget -no-feature-datetimeedit
+    -no-feature-errormessage -no-feature-progressdialog
+    -no-feature-dial -no-feature-lcdnumber -no-feature-dockwidget -no-feature-toolbox
+    -no-feature-fontcombobox -no-feature-keysequenceedit -no-feature-splashscreen
+    -no-feature-undocommand -no-feature-columnview -no-feature-pdf -no-feature-textodfwriter
+    -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager)
+
+# A Qt for Windows in $qt, built unless the one there was made from the same source, patches,
+# configure line, toolchain file and compiler.
+build_qt() {
+    fetch_qt_source
+    local key
+    key=$({
+        echo "$qt_source_version"
+        cat "$qt_source/debian/patches/series" "$qt_source"/debian/patches/*.patch 2>/dev/null
+        printf '%s\n' "${qt_configure[@]}"
+        cat "$root/tools/mingw-w64-x86_64.cmake"
+        "$triplet-g++-posix" --version
+    } | sha256sum | cut -c1-16)
+    qt="$cache/qt-win64-$key"
+    [ -f "$qt/.complete" ] && return 0
+
+    stage "Qt $qt_source_version for Windows: building into $qt (the first time takes most of an hour)"
+    # A build that was stopped goes on where it was.
+    rm -rf "$qt"
+    mkdir -p "$qt" "$qt.build"
+    # The installed Qt's own toolchain file loads this one: keep a copy that outlives the tree.
+    cp "$root/tools/mingw-w64-x86_64.cmake" "$qt/mingw-w64-x86_64.cmake"
+    (cd "$qt.build" && nice "$qt_source/configure" -prefix "$qt" "${qt_configure[@]}" -- \
+        -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/mingw-w64-x86_64.cmake" \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) >"$qt.build/configure.log" 2>&1 ||
+        { tail -n 40 "$qt.build/configure.log" >&2; return 1; }
+    nice cmake --build "$qt.build" --parallel "$jobs" >"$qt.build/build.log" 2>&1 ||
+        { grep -m 20 -B 2 -A 8 'error' "$qt.build/build.log" >&2; return 1; }
+    cmake --install "$qt.build" >/dev/null
+    rm -rf "$qt.build"
+    touch "$qt/.complete"
+}
+
+# The program and its tests, built with that Qt; the tests run under Wine through under-wine.sh.
+build_program() {
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/under-wine.sh" >/dev/null
+    cmake --build "$build" --parallel "$jobs"
+}
+
+# The folder that runs as unpacked: the program, the Qt it needs, the mingw runtime, the fonts it
+# carries and the licences of all of it.
+stage_folder() {
+    folder="$build/pol-butylki-$version-win64"
+    rm -rf "$folder"
+    cmake --install "$build" --prefix "$folder" >/dev/null
+    mv "$folder/bin/bottle.exe" "$folder/"
+    rmdir "$folder/bin"
+    mkdir -p "$folder"/{platforms,imageformats,styles,licences}
+    cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$folder/"
+    cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
+    cp "$qt/plugins/imageformats/qjpeg.dll" "$folder/imageformats/"
+    cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+    local runtime
+    runtime=$(dirname "$("$triplet-g++-posix" -print-libgcc-file-name)")
+    cp "$runtime"/{libstdc++-6.dll,libgcc_s_seh-1.dll} "/usr/$triplet/lib/libwinpthread-1.dll" \
+        "$folder/"
+    find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec "$triplet-strip" --strip-unneeded {} +
+
+    local licences="$folder/licences"
+    cp "$root/LICENSE" "$licences/Pol-butylki.txt"
+    cp "$qt_source/LICENSES/LGPL-3.0-only.txt" "$licences/Qt-LGPL-3.0.txt"
+    cp "$qt_source/LICENSES/GPL-2.0-only.txt" "$licences/Qt-GPL-2.0.txt"
+    cp "$qt_source/LICENSES/GPL-3.0-only.txt" "$licences/Qt-GPL-3.0.txt"
+    cp "$qt_source/debian/copyright" "$licences/Qt-and-its-bundled-libraries.txt"
+    cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licences/GCC-runtime.txt"
+    cp /usr/share/doc/mingw-w64-common/copyright "$licences/mingw-w64-winpthreads.txt"
+    cp /usr/share/doc/fonts-liberation/copyright "$licences/Liberation-fonts.txt"
+    cat >"$licences/README.txt" <<EOF
+Пол-бутылки $version for Windows, and what it carries:
+- bottle.exe: Pol-butylki.txt (MIT).
+- Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll and the plugins in platforms, imageformats and styles:
+  Qt $qt_source_version, built from Debian's source, under the LGPL 3 (Qt-LGPL-3.0.txt) or the
+  GPL 2 or 3; the libraries Qt has inside (zlib, libpng, libjpeg, FreeType, HarfBuzz, PCRE2,
+  md4c, double-conversion and others) under their own licences, all listed with their texts in
+  Qt-and-its-bundled-libraries.txt. Qt's source: apt-get source qt6-base on Debian 12.
+- libstdc++-6.dll, libgcc_s_seh-1.dll: GCC's runtime, GPL 3 with the GCC Runtime Library
+  Exception (GCC-runtime.txt).
+- libwinpthread-1.dll: mingw-w64's winpthreads, MIT and BSD (mingw-w64-winpthreads.txt).
+- fonts: the Liberation fonts, SIL Open Font License 1.1 (Liberation-fonts.txt).
+EOF
+}
+
+pack_zip() {
+    local zip="$build/pol-butylki-$version-win64.zip"
+    rm -f "$zip"
+    (cd "$build" && zip -q -r -9 "$zip" "$(basename "$folder")")
+}
+
+pack_installer() {
+    # The uninstaller removes exactly what was installed: the files, then the folders, deepest first.
+    local list="$build/uninstall-list.nsh" path
+    {
+        (cd "$folder" && find . -type f | sort) | while read -r path; do
+            printf 'Delete "$INSTDIR\\%s"\n' "${path#./}" | tr / '\\'
+        done
+        (cd "$folder" && find . -mindepth 1 -type d | sort -r) | while read -r path; do
+            printf 'RMDir "$INSTDIR\\%s"\n' "${path#./}" | tr / '\\'
+        done
+    } >"$list"
+    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$folder" -DICON="$root/resources/bottle.ico" \
+        -DUNINSTALL_LIST="$list" -DOUTFILE="$build/pol-butylki-$version-setup.exe" \
+        "$root/tools/installer.nsi" >/dev/null
+}
+
+# The tests under Wine, in a fresh prefix on an X server of the run's own; then the installer, the
+# installed program driven by real clicks, and the uninstaller.
+test_under_wine() {
+    local prefix runtime
+    prefix=$(mktemp -d)
+    export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    # The tests find Qt's DLLs, and its plugins beside them; the installed program its own.
+    runtime=$(dirname "$("$triplet-g++-posix" -print-libgcc-file-name)")
+    export WINEPATH="Z:${qt//\//\\}\\bin;Z:${runtime//\//\\};Z:\\usr\\$triplet\\lib"
+    # The host's fonts hidden, as on a Windows machine without them; Wine keeps its own.
+    local fonts="$prefix/no-fonts.conf"
+    printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig/>\n' >"$fonts"
+    local code=0
+    FONTCONFIG_FILE="$fonts" bash "$root/tests/on-virtual-screen.sh" --window-manager \
+        --screen 2560x1600 bash -c '
+            wineboot -i >/dev/null 2>&1
+            ctest --test-dir "$0" --output-on-failure &&
+                bash "$1/tests/check-windows-install.sh" "$2" "$0/window_rects.exe" "$3"' \
+        "$build" "$root" "$build/pol-butylki-$version-setup.exe" "${BOTTLE_SCREENSHOTS-}" ||
+        code=$?
+    wineserver -k 2>/dev/null || true
+    rm -rf "$prefix"
+    return "$code"
+}
+
+version=$(sed -n 's/^project(bottle VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+stage "packages"
+install_packages
+stage "Qt for Windows"
+build_qt
+stage "program and tests"
+build_program
+stage "zip and installer"
+stage_folder
+pack_zip
+pack_installer
+stage "tests under Wine"
+test_under_wine
+stage "done: $build/pol-butylki-$version-win64.zip, $build/pol-butylki-$version-setup.exe"
