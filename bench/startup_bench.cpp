@@ -5,7 +5,8 @@
 // run (from wait4, once the window is up and the program is ended). Prints the medians and the
 // two ratios, ours over bare; and, for scale, the same for a bare window with one line of text.
 //
-//   startup_bench [runs]
+//   startup_bench [runs [launcher bottle bare_window]]
+// With a launcher (wine, say) it starts the given builds of the two through it.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -111,16 +112,22 @@ struct Program
     const char *name;
     const char *path;
     const char *argument;
+    const char *launcher;
 };
 
 std::optional<Run> startOnce(Screen &screen, const Program &program)
 {
     screen.drain();
-    char *arguments[] = {const_cast<char *>(program.path), const_cast<char *>(program.argument),
-                         nullptr};
+    std::vector<char *> arguments;
+    if (program.launcher)
+        arguments.push_back(const_cast<char *>(program.launcher));
+    arguments.push_back(const_cast<char *>(program.path));
+    if (program.argument)
+        arguments.push_back(const_cast<char *>(program.argument));
+    arguments.push_back(nullptr);
     pid_t child = 0;
     const Clock::time_point start = Clock::now();
-    if (posix_spawn(&child, program.path, nullptr, nullptr, arguments, environ) != 0)
+    if (posix_spawnp(&child, arguments.front(), nullptr, nullptr, arguments.data(), environ) != 0)
         return std::nullopt;
     const auto mapped = screen.nextTopLevelMapped(start + std::chrono::seconds(20));
     kill(child, SIGTERM);
@@ -138,9 +145,13 @@ std::optional<Run> startOnce(Screen &screen, const Program &program)
 int main(int argc, char *argv[])
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
-    const Program programs[] = {{"bottle", BOTTLE_EXECUTABLE, nullptr},
-                                {"bare Qt window", BARE_WINDOW_EXECUTABLE, nullptr},
-                                {"bare window with text", BARE_WINDOW_EXECUTABLE, "--label"}};
+    const bool launched = argc > 4;
+    const char *launcher = launched ? argv[2] : nullptr;
+    const char *bottle = launched ? argv[3] : BOTTLE_EXECUTABLE;
+    const char *bare = launched ? argv[4] : BARE_WINDOW_EXECUTABLE;
+    const Program programs[] = {{"bottle", bottle, nullptr, launcher},
+                                {"bare Qt window", bare, nullptr, launcher},
+                                {"bare window with text", bare, "--label", launcher}};
     constexpr int count = std::size(programs);
 
     Screen screen;

@@ -1,5 +1,20 @@
 #!/usr/bin/env bash
 # Builds where needed and measures start-up against a bare Qt window on an X server of its own:
 #   bench.sh [runs]
+#   bench.sh --wine [runs]   the Windows build (made by windows.sh) under Wine, for information
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-bash "$root/tests/on-virtual-screen.sh" "$build/bench/startup_bench" "$@"
+if [ "${1-}" != --wine ]; then
+    exec bash "$root/tests/on-virtual-screen.sh" "$build/bench/startup_bench" "$@"
+fi
+shift
+windows="$root/build-windows"
+[ -f "$windows/bare_window.exe" ] || { echo "bench.sh: run tools/windows.sh first" >&2; exit 1; }
+# Both beside the Qt the program ships with, in a fresh Wine prefix.
+work=$(mktemp -d)
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+cp -r "$windows/pol-butylki-1.0-win64" "$work/program"
+cp "$windows/bare_window.exe" "$work/program/"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+bash "$root/tests/on-virtual-screen.sh" bash -c 'wineboot -i >/dev/null 2>&1; wineserver -p;
+    "$0" "${1:-21}" wine "$2/bottle.exe" "$2/bare_window.exe"' \
+    "$build/bench/startup_bench" "${1-}" "$work/program"
