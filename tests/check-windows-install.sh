@@ -34,6 +34,15 @@ for value in '"DisplayName"="Пол-бутылки"' '"DisplayVersion"="1.0"' \
     '"UninstallString"=.*uninstall\.exe'; do
     grep -q "$value" <<<"$registered" || fail "Apps & features entry lacks $value: $registered"
 done
+# A GUI program (no console window) with its icon as "MAINICON" and a version resource 1.0.
+exe="$installed/bottle.exe"
+subsystem=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^Subsystem.*(\(.*\))$/\1/p')
+[ "$subsystem" = "Windows GUI" ] || fail "bottle.exe's subsystem is ${subsystem:-unknown}"
+resources=$(wrestool -l "$exe")
+[[ "$resources" == *"--type=14 --name='MAINICON'"* ]] || fail "bottle.exe has no MAINICON"
+version=$(wrestool -x --raw --type=16 "$exe" | strings -e l -n 3 | tr '\n' ' ')
+[[ "$version" == *"FileVersion 1.0 "* && "$version" == *"ProductVersion 1.0 "* ]] ||
+    fail "bottle.exe's version resource: $version"
 # The entry starts the installed program.
 strings -e l "$entry" | grep -qi 'Programs\\Pol-butylki\\bottle.exe' ||
     fail "the Start-menu entry does not start the installed bottle.exe"
