@@ -4,6 +4,7 @@
 # opened, «Выход»; then uninstalled, leaving nothing of ours behind. Run in a fresh Wine prefix, on
 # an X server with a window manager:
 #   check-windows-install.sh SETUP.EXE WINDOW_RECTS.EXE [SCREENSHOTS_FOLDER]
+# Screenshots, when a folder is given, need xwd (x11-apps) and convert (imagemagick).
 set -euo pipefail
 setup=$1
 rects=$2

@@ -175,9 +175,9 @@ pack_installer() {
             printf 'RMDir "$INSTDIR\\%s"\n' "${path#./}" | tr / '\\'
         done
     } >"$list"
-    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$folder" -DICON="$root/resources/bottle.ico" \
-        -DUNINSTALL_LIST="$list" -DOUTFILE="$build/pol-butylki-$version-setup.exe" \
-        "$root/tools/installer.nsi" >/dev/null
+    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$folder" \
+        -DICON="$root/resources/bottle.ico" -DUNINSTALL_LIST="$list" \
+        -DOUTFILE="$build/pol-butylki-$version-setup.exe" "$root/tools/installer.nsi" >/dev/null
 }
 
 # The tests under Wine, in a fresh prefix on an X server of the run's own; then the installer, the
@@ -185,7 +185,9 @@ pack_installer() {
 test_under_wine() {
     local prefix runtime
     prefix=$(mktemp -d)
-    export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    # No Mono or Gecko to offer, and no menu entries written into the host's desktop.
+    export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     # The tests find Qt's DLLs, and its plugins beside them; the installed program its own.
     runtime=$(dirname "$("$triplet-g++-posix" -print-libgcc-file-name)")
     export WINEPATH="Z:${qt//\//\\}\\bin;Z:${runtime//\//\\};Z:\\usr\\$triplet\\lib"
