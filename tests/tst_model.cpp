@@ -302,13 +302,11 @@ public:
 
 // Windows that do not come to rest hold the GUI thread, and every later sequence and every step of
 // shrinking would wait for them in vain: the run stops at once, saying after what.
-void requireRest(const TestState &shown, const std::string &after)
+[[noreturn]] void stopRestless(const TestState &shown, const std::string &after)
 {
-    if (!shown.atRest) {
-        std::ostringstream said;
-        said << "the windows did not come to rest within 5 s after " << after << ": " << shown;
-        qFatal("%s", said.str().c_str());
-    }
+    std::ostringstream said;
+    said << "the windows did not come to rest within 5 s after " << after << ": " << shown;
+    qFatal("%s", said.str().c_str());
 }
 
 using Command = rc::state::Command<TestState, TestWindows>;
@@ -329,9 +327,11 @@ public:
         }
         count(before, expected);
         const TestState shown = gui->run([this] { take(); });
-        std::ostringstream action;
-        show(action);
-        requireRest(shown, action.str());
+        if (!shown.atRest) {
+            std::ostringstream action;
+            show(action);
+            stopRestless(shown, action.str());
+        }
         RC_ASSERT(shown == expected);
     }
 
@@ -703,7 +703,8 @@ void ModelTest::anySequenceOfActions()
         passed = rc::check("any sequence of actions keeps the test window to the rules", [&] {
             ++sequences;
             TestWindows windows;
-            requireRest(windows.atStart, "making a fresh test window");
+            if (!windows.atStart.atRest)
+                stopRestless(windows.atStart, "making a fresh test window");
             RC_ASSERT(windows.atStart == TestState{});
             rc::state::check(TestState{}, windows, nextAction);
         });
@@ -718,9 +719,10 @@ void ModelTest::anySequenceOfActions()
     QVERIFY(passed);
     reportCoverage(sequences);
     // A reproduced failure runs one sequence: it cannot be expected to reach everything.
-    if (!qEnvironmentVariable("RC_PARAMS").contains(u"reproduce"))
-        QVERIFY2(unexercised().isEmpty(),
-                 qPrintable("never exercised: " + unexercised().join(u", ")));
+    if (!qEnvironmentVariable("RC_PARAMS").contains(u"reproduce")) {
+        const QStringList missing = unexercised();
+        QVERIFY2(missing.isEmpty(), qPrintable("never exercised: " + missing.join(u", ")));
+    }
 }
 
 BOTTLE_TEST_MAIN(ModelTest)

@@ -91,7 +91,7 @@ build_qt() {
     [ -f "$qt/.complete" ] && return 0
 
     stage "Qt $qt_source_version for Windows: building into $qt (the first time takes most of an hour)"
-    # A build that was stopped goes on where it was.
+    # The install folder starts afresh; a build that was stopped goes on where it was.
     rm -rf "$qt"
     mkdir -p "$qt" "$qt.build"
     # The installed Qt's own toolchain file loads this one: keep a copy that outlives the tree.
