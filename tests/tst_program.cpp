@@ -98,27 +98,118 @@ class ProgramTest : public QObject
     Q_OBJECT
 
 private slots:
-    void withoutDisplay();
+    void cannotStart_data();
+    void cannotStart();
+    void quietInNormalUse_data();
+    void quietInNormalUse();
     void wholeTestInARealWindow_data();
     void wholeTestInARealWindow();
 };
 
-void ProgramTest::withoutDisplay()
+void ProgramTest::cannotStart_data()
 {
+    // What to change in the environment ("NAME=value", or "NAME" to remove it), and the one line
+    // the program must say.
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QString>("said");
+    const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    QTest::newRow("no display named")
+        << noDisplay
+        << u"^no display is named \\(set DISPLAY or WAYLAND_DISPLAY, or run with -platform "
+           "offscreen\\)$"_qs;
+    QTest::newRow("display not there")
+        << noDisplay + QStringList{"DISPLAY=:4242"} << u"^cannot open the display :4242$"_qs;
+    QTest::newRow("plugin not installed")
+        << QStringList{"QT_QPA_PLATFORM=bogus"}
+        << u"^the platform plugin \"bogus\" is not installed \\(there are: .*\\boffscreen\\b.*\\)$"_qs;
+    QTest::newRow("plugin cannot start")
+        << noDisplay + QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=nowhere"}
+        << u"^the platform plugin \"wayland\" could not be loaded: Failed to create "
+           "wl_display \\(No such file or directory\\)$"_qs;
+}
+
+void ProgramTest::cannotStart()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QString, said);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
+    // A runtime folder of its own, where a Wayland client looks for its display.
+    QTemporaryDir runtime;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const QString &change : changes) {
+        if (change.contains(u'='))
+            env.insert(change.section(u'=', 0, 0), change.section(u'=', 1));
+        else
+            env.remove(change);
+    }
     QProcess bottle;
     bottle.setProcessEnvironment(env);
     bottle.start(Program, {});
-    QVERIFY2(bottle.waitForFinished(15000),
-             "the program did not end within 15 s without a display");
+    QVERIFY2(bottle.waitForFinished(15000), "the program did not end within 15 s");
     QCOMPARE(bottle.exitStatus(), QProcess::NormalExit); // no abort, no core dump
     QCOMPARE(bottle.exitCode(), 1);
-    const QString said = QString::fromUtf8(bottle.readAllStandardError());
-    QCOMPARE(said.count(u'\n'), 1);
-    QVERIFY(said.endsWith(u'\n'));
-    QVERIFY2(said.contains(u"display"), qPrintable(said));
+    const QString line = QString::fromLocal8Bit(bottle.readAllStandardError());
+    QVERIFY2(line.endsWith(u'\n') && line.count(u'\n') == 1, qPrintable(line));
+    const QString prefix = QStringLiteral("bottle: cannot start: ");
+    QVERIFY2(line.startsWith(prefix), qPrintable(line));
+    QVERIFY2(QRegularExpression(said).match(line.mid(prefix.size()).chopped(1)).hasMatch(),
+             qPrintable(line));
+}
+
+void ProgramTest::quietInNormalUse_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("offscreen") << u"offscreen"_qs << QStringList{};
+    // Where no desktop bus is named, the bus library would start one that stays, as would the
+    // accessibility bridge's own; where no runtime folder is named, Qt would make one and say so.
+    QTest::newRow("X without bus or runtime folder")
+        << u"xcb"_qs << QStringList{"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+    // As in a Wayland session without Qt's Wayland plugin: Qt tries it first, then X.
+    QTest::newRow("a platform plugin missing before X")
+        << u"missing;xcb"_qs << QStringList{"XDG_SESSION_TYPE=wayland"};
+}
+
+void ProgramTest::quietInNormalUse()
+{
+    QFETCH(QString, platform);
+    QFETCH(QStringList, changes);
+    QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run on an X server: on-virtual-screen.sh");
+    const auto busProcesses = [] {
+        return run(u"pgrep"_qs, {"-c", "-x", "dbus-launch|dbus-daemon"},
+                   QProcessEnvironment::systemEnvironment())
+            .value_or(u"0"_qs)
+            .toInt();
+    };
+    const int busesBefore = busProcesses();
+    QTemporaryDir temporary;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, platform);
+    env.insert(u"TMPDIR"_qs, temporary.path());
+    for (const QString &change : changes) {
+        if (change.contains(u'='))
+            env.insert(change.section(u'=', 0, 0), change.section(u'=', 1));
+        else
+            env.remove(change);
+    }
+    QProcess bottle;
+    bottle.setProcessEnvironment(env);
+    bottle.start(Program, {});
+    QVERIFY(bottle.waitForStarted());
+    if (platform.endsWith(u"xcb")) {
+        const auto shown = run(
+            u"xdotool"_qs, {"search", "--sync", "--onlyvisible", "--name", "^Пол-бутылки$"}, env);
+        QVERIFY2(shown, "the test window did not show within 15 s");
+    } else {
+        QTest::qWait(2000);
+    }
+    QVERIFY2(bottle.state() == QProcess::Running, "the program ended by itself");
+    bottle.terminate();
+    QVERIFY(bottle.waitForFinished(15000));
+    QCOMPARE(QString::fromLocal8Bit(bottle.readAllStandardError()), QString());
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(busProcesses(), busesBefore);
 }
 
 void ProgramTest::wholeTestInARealWindow_data()

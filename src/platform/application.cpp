@@ -45,11 +45,22 @@ void registerCarriedFonts()
     }
 }
 
+// The offscreen platform, having no window manager, says each time a window's size limits change
+// that it cannot pass them on; no news to anyone running the program there.
+QtMessageHandler passOn = nullptr;
+
+void dropSizeLimitNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message != u"This plugin does not support propagateSizeHints()")
+        passOn(type, context, message);
+}
+
 } // namespace
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     StartupGuard::release();
+    passOn = qInstallMessageHandler(&dropSizeLimitNotice);
     // The title names the message boxes. It is not the display name, which the window system
     // would append to every window's caption.
     setApplicationName(applicationTitle(applicationFilePath()));

@@ -4,11 +4,24 @@
 #include <QString>
 #include <QtMessageHandler>
 
-// Holds back Qt's messages while the application object connects to the window system.
+#include <memory>
+
+class QTemporaryDir;
+
+// Holds back Qt's messages while the application object connects to the window system, and keeps
+// that start-up from leaving anything behind.
 //
-// Where there is no display to connect to, Qt reports a fatal error and aborts with a core dump;
-// instead the program then prints one line saying so and exits with code 1. Once the connection
-// stands, release() passes the held messages on as usual.
+// Where no platform can start, Qt reports a fatal error and aborts with a core dump; instead the
+// program then prints one line saying what failed, from what Qt said while trying (no display
+// named, the display that could not be opened, the plugin that is not installed or could not be
+// loaded, and why), and exits with code 1. Once the connection stands, release() passes the held
+// messages on as usual, but for those about plugins that were not found.
+//
+// Where the session names no runtime folder, Qt would make one in the temporary folder, and say
+// so, only to look there for a sandbox's marker; it looks in an empty folder of the program's own
+// instead, gone again after release(). Where the session has no desktop bus, the accessibility
+// bridge would start one that outlives the program; it is left without one instead. A session
+// that has either is left as it is.
 class StartupGuard
 {
 public:
@@ -24,5 +37,6 @@ private:
                             const QString &message);
 
     QtMessageHandler m_previous;
+    std::unique_ptr<QTemporaryDir> m_stopgapRuntime;
     bool m_holding = true;
 };
