@@ -1,6 +1,7 @@
 #include "bottle.h"
 
 #include "platform/messages.h"
+#include "platform/modality.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
@@ -15,7 +16,12 @@ TForm1::TForm1(QWidget *parent) : Form(parent), m_scoring(*this, Total)
     formLoaded();
 
     const auto handle = [this](auto *sender, auto signal, void (TForm1::*handler)(QObject *)) {
-        connect(sender, signal, this, [this, sender, handler] { (this->*handler)(sender); });
+        // A command reaches the window under a modal one only through an assistive tool; it is
+        // refused there as a click is.
+        connect(sender, signal, this, [this, sender, handler] {
+            if (!isBlockedByModal(this))
+                (this->*handler)(sender);
+        });
     };
     handle(RadioGroup1, &RatingGroup::selectionChanged, &TForm1::RadioGroup1Click);
     handle(RadioGroup2, &RatingGroup::selectionChanged, &TForm1::RadioGroup2Click);
@@ -65,12 +71,12 @@ void TForm1::N2Click(QObject *)
 
 void TForm1::N3Click(QObject *)
 {
-    Form2->showModal();
+    Form2->showModalSoon();
 }
 
 void TForm1::N4Click(QObject *)
 {
-    Form3->showModal();
+    Form3->showModalSoon();
 }
 
 RatingGroup *TForm1::ratingRow(int number) const

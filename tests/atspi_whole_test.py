@@ -7,82 +7,17 @@ Every action must be answered at once.
     atspi_whole_test.py PROGRAM
 """
 
-import os
-import subprocess
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_support import act, application, enabled, ended, fail, find, start, wait_for
 
 STATEMENTS = ["Наполовину пустая", "Наполовину полная", "Зависит от содержимого", "Всё равно"]
 RATINGS = [4, 2, 3, 4]
 VERDICT = "Вы реалист"
-ANSWER_WITHIN = 2.0  # seconds; a blocked reply takes the bus's 25-second time-out
 
 announced = []
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-def wait_for(what, look, seconds=10.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        pump()
-        found = look()
-        if found is not None:
-            return found
-        time.sleep(0.05)
-    fail("no " + what)
-
-
-def children(node):
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield child
-
-
-def find(node, role, name):
-    for child in children(node):
-        if child.getRole() == role and child.name == name:
-            return child
-        below = find(child, role, name)
-        if below is not None:
-            return below
-    return None
-
-
-def application():
-    for app in children(pyatspi.Registry.getDesktop(0)):
-        if app.name == "bottle":
-            return app
-    return None
-
-
-def act(node, action):
-    actions = node.queryAction()
-    names = [actions.getName(i) for i in range(actions.nActions)]
-    if action not in names:
-        fail(f"{node.name!r} offers {names}, not {action}")
-    started = time.monotonic()
-    actions.doAction(names.index(action))
-    took = time.monotonic() - started
-    if took > ANSWER_WITHIN:
-        fail(f"{action} on {node.name!r} was answered after {took:.1f} s")
-
-
-def enabled(node):
-    return node.getState().contains(pyatspi.STATE_ENABLED)
 
 
 def main(program):
@@ -92,19 +27,13 @@ def main(program):
         if event.type == "object:property-change:accessible-name" else None,
         # Qt's bridge sends property changes to listeners of them all.
         "object:property-change")
-    # On the X server: the offscreen platform has no accessibility bridge.
-    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    running = subprocess.Popen([program], env=environment)
+    running = start(program)
     try:
         take_the_test()
-        code = running.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        fail("the program did not end after «Выход»")
+        ended(running, "«Выход»")
     finally:
         if running.poll() is None:
             running.kill()
-    if code != 0:
-        fail(f"the program ended with exit code {code}")
     print("the whole test was taken through the accessibility bus")
 
 

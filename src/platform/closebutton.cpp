@@ -1,5 +1,7 @@
 #include "closebutton.h"
 
+#include "modality.h"
+
 CloseButton::CloseButton(QWidget *parent) : QPushButton(parent)
 {
     // A picture of our own: looking the style's one up in the desktop's icon theme costs a sixth
@@ -7,5 +9,9 @@ CloseButton::CloseButton(QWidget *parent) : QPushButton(parent)
     QIcon glyph(QStringLiteral(":/close-16.png"));
     glyph.addFile(QStringLiteral(":/close-32.png"));
     setIcon(glyph);
-    connect(this, &QPushButton::clicked, this, [this] { window()->close(); });
+    // A click through an assistive tool reaches it under a modal window too.
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (!isBlockedByModal(this))
+            window()->close();
+    });
 }

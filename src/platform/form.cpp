@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include "modality.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -37,6 +39,17 @@ void Form::showModal()
     // The window it was shown over takes the keyboard again.
     if (active)
         active->activateWindow();
+}
+
+void Form::showModalSoon()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isBlockedByModal(this))
+                showModal();
+        },
+        Qt::QueuedConnection);
 }
 
 void Form::formLoaded()

@@ -33,6 +33,9 @@ public:
 
     // Shows the window modal to the whole program; returns once it is closed again.
     void showModal();
+    // The same from the event loop, once the command that asks for it is handled and answered,
+    // unless another modal window shows by then.
+    void showModalSoon();
 
 protected:
     // To be called by each window once its form description is applied: sets the font heights

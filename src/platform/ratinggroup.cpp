@@ -1,5 +1,7 @@
 #include "ratinggroup.h"
 
+#include "modality.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -10,10 +12,15 @@
 
 RatingGroup::RatingGroup(QWidget *parent) : QGroupBox(parent)
 {
-    // Whatever checks a button, a click, a key or an assistive tool's toggle, toggles it.
-    connect(&m_buttons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked && !m_settingIndex)
-            userChose();
+    // Whatever checks a button, a click, a key or an assistive tool's toggle, toggles it. An
+    // assistive tool's toggle reaches a window that a modal one covers, and is undone there.
+    connect(&m_buttons, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (!checked || m_settingIndex)
+            return;
+        if (isBlockedByModal(this))
+            setItemIndex(m_chosen);
+        else
+            userChose(index);
     });
 }
 
@@ -49,6 +56,7 @@ void RatingGroup::setItemIndex(int index)
     } else {
         m_buttons.button(index)->setChecked(true);
     }
+    m_chosen = itemIndex();
     updateTabStop();
 }
 
@@ -127,8 +135,9 @@ bool RatingGroup::handleKey(int index, const QKeyEvent *key)
     return false;
 }
 
-void RatingGroup::userChose()
+void RatingGroup::userChose(int index)
 {
+    m_chosen = index;
     updateTabStop();
     emit selectionChanged();
 }

@@ -13,6 +13,7 @@ class QRadioButton;
 // program reads and sets it through itemIndex; the user changes it by mouse, keyboard or an
 // assistive tool, and only such a change to a different item raises selectionChanged, after the
 // index is updated. (Choosing the item already chosen changes nothing, so it raises nothing.)
+// While a modal window covers the group's window, nothing the user does changes it.
 //
 // Keyboard: the group is one stop in the tab order, at its chosen item or else its first. The
 // arrow keys move the focus among the items without choosing; Space or Enter chooses the focused
@@ -60,7 +61,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void userChose();
+    void userChose(int index);
     void arrangeButtons();
     void describeEnds();
     void updateTabStop();
@@ -68,6 +69,7 @@ private:
 
     QStringList m_items;
     int m_columns = 1;
+    int m_chosen = -1;
     bool m_settingIndex = false;
     QString m_firstItemDescription;
     QString m_lastItemDescription;

@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""Gives the test window commands through the accessibility bus while each of its modal windows
+shows (the rules, the about window, the end notice): a rating, «Снова»,
+«Возврат», «Правила», «О программе», «Выход». None may change the test window's state or open another window.
+Then each menu command and button is given with nothing modal showing: every one must be answered
+at once, also those that open a window, and the menu's «Выход» ends the program.
+
+    atspi_modal_test.py PROGRAM
+"""
+
+import subprocess
+import sys
+
+import pyatspi
+
+from atspi_support import (act, application, ended, enabled, fail, find, has_state, pump, start,
+                           wait_for)
+
+STATEMENTS = ["Наполовину пустая", "Наполовину полная", "Зависит от содержимого", "Всё равно"]
+COMMANDS = ["Снова", "Выход", "Правила", "О программе"]
+# The windows by role and name as the bus shows them.
+RULES = (pyatspi.ROLE_FRAME, "Правила ")
+ABOUT = (pyatspi.ROLE_FRAME, "О программе")
+NOTICE = (pyatspi.ROLE_ALERT, "bottle")
+
+
+class Program:
+    def __init__(self):
+        self.app = wait_for("program on the bus", application)
+        self.window = wait_for("test window",
+                               lambda: find(self.app, pyatspi.ROLE_FRAME, "Пол-бутылки"))
+        self.rows = [find(self.window, pyatspi.ROLE_PANEL, statement) for statement in STATEMENTS]
+        self.commands = {name: find(self.window, pyatspi.ROLE_MENU_ITEM, name)
+                         for name in COMMANDS}
+        self.buttons = {name: find(self.window, pyatspi.ROLE_PUSH_BUTTON, name)
+                        for name in ["Возврат", "Выход"]}
+        if None in self.rows or None in self.commands.values() or None in self.buttons.values():
+            fail("a row, a menu command or a button of the test window is not on the bus")
+
+    def rating(self, row, rating):
+        return find(self.rows[row - 1], pyatspi.ROLE_RADIO_BUTTON, str(rating))
+
+    def showing(self):
+        """The program's windows that show, by role and name."""
+        return sorted((child.getRole(), child.name) for child in self_children(self.app)
+                      if has_state(child, pyatspi.STATE_SHOWING))
+
+    def state(self):
+        """What the test window shows: each row's state and chosen rating, and every text."""
+        rows = []
+        for row in self.rows:
+            chosen = [button.name for button in children_of(row)
+                      if has_state(button, pyatspi.STATE_CHECKED)]
+            rows.append((enabled(row), chosen))
+        texts = [label.name for label in descendants(self.window)
+                 if label.getRole() == pyatspi.ROLE_LABEL]
+        return rows, texts
+
+    def choose(self, row, rating):
+        wait_for(f"row {row} enabled", lambda: True if enabled(self.rows[row - 1]) else None)
+        act(self.rating(row, rating), "Toggle")
+        wait_for(f"rating {rating} chosen in row {row}",
+                 lambda: True if has_state(self.rating(row, rating), pyatspi.STATE_CHECKED)
+                 else None)
+
+    def wait_showing(self, windows, why):
+        expected = sorted([(pyatspi.ROLE_FRAME, "Пол-бутылки")] + windows)
+        wait_for(f"{expected} showing {why} (showing: {self.showing()})",
+                 lambda: True if self.showing() == expected else None)
+
+    def modal(self, window):
+        return wait_for(f"{window[1]!r} window", lambda: find(self.app, *window))
+
+
+def self_children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def children_of(node):
+    return [child for child in self_children(node) if child is not None]
+
+
+def descendants(node):
+    for child in children_of(node):
+        yield child
+        yield from descendants(child)
+
+
+def press_escape():
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+
+
+def open_rules(program):
+    act(program.commands["Правила"], "Press")
+    program.wait_showing([RULES], "after «Правила»")
+
+
+def open_about(program):
+    act(program.commands["О программе"], "Press")
+    program.wait_showing([ABOUT], "after «О программе»")
+
+
+def open_notice(program):
+    for row, rating in enumerate([5, 5, 5, 5], start=1):
+        program.choose(row, rating)
+    program.wait_showing([NOTICE], "at the end of the test")
+
+
+def close_by_escape(program, window):
+    modal = program.modal(window)
+    wait_for(f"{window[1]!r} active", lambda: True if has_state(modal, pyatspi.STATE_ACTIVE)
+             else None)
+    press_escape()
+    program.wait_showing([], f"after Escape in {window[1]!r}")
+
+
+def close_notice(program, window):
+    act(find(program.modal(window), pyatspi.ROLE_PUSH_BUTTON, "OK"), "Press")
+    program.wait_showing([], "after OK")
+
+
+def refused_under(program, window, opening, closing):
+    """Opens a modal window, gives each command to the test window under it, closes it."""
+    opening(program)
+    attempts = {
+        "a rating": lambda: act(program.rating(3, 2), "Toggle"),
+        "«Снова»": lambda: act(program.commands["Снова"], "Press"),
+        "«Возврат»": lambda: act(program.buttons["Возврат"], "Press"),
+        "«Правила»": lambda: act(program.commands["Правила"], "Press"),
+        "«О программе»": lambda: act(program.commands["О программе"], "Press"),
+        "menu «Выход»": lambda: act(program.commands["Выход"], "Press"),
+        "button «Выход»": lambda: act(program.buttons["Выход"], "Press"),
+    }
+    for what, attempt in attempts.items():
+        before = program.state()
+        if enabled(program.rows[2]) or not what.startswith("a rating"):
+            attempt()
+        # A press is a click a moment later; a window would show a moment later.
+        pump(0.5)
+        if program.state() != before:
+            fail(f"{what} under {window[1]!r} changed the test window: {before} -> "
+                 f"{program.state()}")
+        if program.showing() != sorted([(pyatspi.ROLE_FRAME, "Пол-бутылки"), window]):
+            fail(f"{what} under {window[1]!r}: showing {program.showing()}")
+    closing(program, window)
+    print(f"under {window[1]!r}: every command refused")
+
+
+def main(program_file):
+    running = start(program_file)
+    try:
+        program = Program()
+        # A test under way, with row 3 open: a choice there would move it on.
+        program.choose(1, 3)
+        program.choose(2, 1)
+        refused_under(program, RULES, open_rules, close_by_escape)
+        refused_under(program, ABOUT, open_about, close_by_escape)
+        act(program.buttons["Возврат"], "Press")
+        wait_for("a new test", lambda: None if enabled(program.rows[1]) else True)
+        program.choose(1, 3)
+        program.choose(2, 1)
+        open_notice(program)
+        refused_under(program, NOTICE, lambda _: None, close_notice)
+
+        # With nothing modal, every command answers at once (act checks), whatever it opens.
+        act(program.commands["Снова"], "Press")
+        act(program.buttons["Возврат"], "Press")
+        open_rules(program)
+        close_by_escape(program, RULES)
+        open_about(program)
+        close_by_escape(program, ABOUT)
+        act(program.commands["Выход"], "Press")
+        ended(running, "«Выход» on the menu")
+    finally:
+        if running.poll() is None:
+            running.kill()
+    print("modal windows refuse every command to the test window through the bus")
+
+
+main(sys.argv[1])

@@ -1,0 +1,101 @@
+"""What the accessibility-bus tests share: finding the program's objects on the bus, waiting for
+them, and giving actions that must be answered at once."""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+ANSWER_WITHIN = 1.0  # seconds; a blocked reply takes the bus's 25-second time-out
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def pump(seconds=0.0):
+    """Handles what the bus has sent, for at least the given time."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(0.02)
+
+
+def wait_for(what, look, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pump()
+        found = look()
+        if found is not None:
+            return found
+        time.sleep(0.05)
+    fail("no " + what)
+
+
+def children(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+
+
+def find(node, role, name):
+    for child in children(node):
+        if child.getRole() == role and child.name == name:
+            return child
+        below = find(child, role, name)
+        if below is not None:
+            return below
+    return None
+
+
+def application():
+    for app in children(pyatspi.Registry.getDesktop(0)):
+        if app.name == "bottle":
+            return app
+    return None
+
+
+def act(node, action):
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if action not in names:
+        fail(f"{node.name!r} offers {names}, not {action}")
+    started = time.monotonic()
+    actions.doAction(names.index(action))
+    took = time.monotonic() - started
+    if took > ANSWER_WITHIN:
+        fail(f"{action} on {node.name!r} was answered after {took:.1f} s")
+
+
+def has_state(node, state):
+    return node.getState().contains(state)
+
+
+def enabled(node):
+    return has_state(node, pyatspi.STATE_ENABLED)
+
+
+def start(program):
+    """Starts the program on the X server with its accessibility bridge on."""
+    # On the X server: the offscreen platform has no accessibility bridge.
+    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    return subprocess.Popen([program], env=environment)
+
+
+def ended(running, what):
+    """Waits for the program to end by itself with exit code 0."""
+    try:
+        code = running.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        fail("the program did not end after " + what)
+    if code != 0:
+        fail(f"the program ended with exit code {code}")
