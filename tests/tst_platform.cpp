@@ -19,6 +19,8 @@ private slots:
     void applicationTitle();
     void ratingLayout();
     void ratingChoice();
+    void ratingWholeCell_data();
+    void ratingWholeCell();
     void ratingSetByProgram();
     void ratingEnabling();
     void labelFitsItsText_data();
@@ -120,6 +122,27 @@ void PlatformTest::ratingChoice()
     QCOMPARE(changed.count(), 3);
     QCOMPARE(group->itemIndex(), 0);
     QVERIFY(group->button(0)->isChecked());
+}
+
+void PlatformTest::ratingWholeCell_data()
+{
+    // Where in rating 3's cell (46 x 31) a click falls, from its top left corner.
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("on the number") << QPoint(22, 15);
+    QTest::newRow("right of the number") << QPoint(40, 15);
+    QTest::newRow("top left corner") << QPoint(0, 0);
+    QTest::newRow("bottom right corner") << QPoint(45, 30);
+}
+
+void PlatformTest::ratingWholeCell()
+{
+    QFETCH(QPoint, at);
+    const auto row = shownRow();
+    QVERIFY(row);
+    QRadioButton *three = row->group->button(2);
+    QVERIFY(three->rect().contains(at));
+    QTest::mouseClick(three, Qt::LeftButton, {}, at);
+    QCOMPARE(row->group->itemIndex(), 2);
 }
 
 void PlatformTest::ratingSetByProgram()

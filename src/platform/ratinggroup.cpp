@@ -10,6 +10,20 @@
 
 #include <cmath>
 
+namespace {
+
+// An item button that a click anywhere in its cell chooses, not only on its circle and number.
+class RatingButton : public QRadioButton
+{
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint &point) const override { return rect().contains(point); }
+};
+
+} // namespace
+
 RatingGroup::RatingGroup(QWidget *parent) : QGroupBox(parent)
 {
     // Whatever checks a button, a click, a key or an assistive tool's toggle, toggles it. An
@@ -29,7 +43,7 @@ void RatingGroup::setItems(const QStringList &items)
     qDeleteAll(m_buttons.buttons());
     m_items = items;
     for (int i = 0; i < items.size(); ++i) {
-        auto *button = new QRadioButton(items[i], this);
+        auto *button = new RatingButton(items[i], this);
         button->installEventFilter(this);
         m_buttons.addButton(button, i);
     }

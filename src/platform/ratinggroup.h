@@ -23,7 +23,8 @@ class QRadioButton;
 // description of what that end of the scale stands for.
 //
 // Layout: columns of (width - 10) / columns pixels from 8 pixels in; below a strip as high as the
-// font's cell height plus one, the rest of the box, less 4 pixels, is shared among the rows.
+// font's cell height plus one, the rest of the box, less 4 pixels, is shared among the rows. A
+// click anywhere in an item's cell chooses it.
 class RatingGroup : public QGroupBox
 {
     Q_OBJECT
