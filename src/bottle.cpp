@@ -108,6 +108,8 @@ void TForm1::setVerdict(const QString &text)
 
 void TForm1::showNotice(const QString &text)
 {
+    // The test is over: the rows are greyed, and the keys go on to a new test, not out.
+    Button1->setFocus(Qt::OtherFocusReason);
     // From the event loop once the choice that ended the test is handled, so that whatever made
     // the choice, a screen reader's action too, has its answer before the notice waits.
     QMetaObject::invokeMethod(

@@ -94,6 +94,8 @@ private slots:
     void waysOut();
     void errorInTheMiddleOfATest();
     void keyboardAlone();
+    void menuBarLeftByAClick_data();
+    void menuBarLeftByAClick();
 };
 
 void WindowsTest::init()
@@ -534,6 +536,9 @@ void WindowsTest::keyboardAlone()
     QCOMPARE(testState(), u"---- 1000 ");
     type(u" "_qs);
     QCOMPARE(testState(), u"3--- 1100 ");
+    // Back into the row by Tab, wherever the arrows left the focus: at its chosen rating.
+    type(u"rr<>"_qs);
+    QCOMPARE(focused(), Form1->RadioGroup1->button(2));
     type(u">4"_qs);
     QCOMPARE(testState(), u"34-- 1110 ");
     QCOMPARE(focused(), Form1->RadioGroup2->button(3));
@@ -557,6 +562,11 @@ void WindowsTest::keyboardAlone()
     QTRY_VERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after Enter");
     QVERIFY(okFocused);
     QCOMPARE(testState(), u"3434 0000 Вы реалист");
+    // The test over, the focus is on «Возврат»: one Space too many starts a new test.
+    QCOMPARE(focused(), Form1->Button1);
+    type(u" "_qs);
+    QCOMPARE(testState(), u"---- 1000 Вы реалист");
+    QVERIFY(Form1->isVisible());
 
     // F10 reaches the menu bar: «Снова» first.
     press(Form1, Qt::Key_F10);
@@ -596,6 +606,34 @@ void WindowsTest::keyboardAlone()
     press(Form1, Qt::Key_F10);
     press(Form1, Qt::Key_Escape);
     QVERIFY(!Form1->MainMenu1->activeAction());
+    QVERIFY(focused() != Form1->MainMenu1);
+}
+
+void WindowsTest::menuBarLeftByAClick_data()
+{
+    // Where the click after F10 goes: a component of the test window by name (or rating 3 in row
+    // 1), and the point in it.
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("a rating") << u"rating"_qs << QPoint(10, 10);
+    QTest::newRow("a statement") << u"Label3"_qs << QPoint(5, 5);
+    QTest::newRow("a greyed row") << u"RadioGroup3"_qs << QPoint(5, 5);
+    QTest::newRow("the window") << u"centralwidget"_qs << QPoint(5, 450);
+}
+
+void WindowsTest::menuBarLeftByAClick()
+{
+    QFETCH(QString, widget);
+    QFETCH(QPoint, at);
+    QWidget *clicked =
+        widget == u"rating" ? Form1->RadioGroup1->button(2) : Form1->findChild<QWidget *>(widget);
+    QVERIFY(clicked);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    press(Form1, Qt::Key_F10);
+    QCOMPARE(Form1->MainMenu1->activeAction(), Form1->N1);
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, at);
+    const QAction *lit = Form1->MainMenu1->activeAction();
+    QVERIFY2(!lit, lit ? qPrintable(u"«"_qs + lit->text() + u"» still lit"_qs) : "");
     QVERIFY(focused() != Form1->MainMenu1);
 }
 

@@ -76,6 +76,11 @@ bool Form::event(QEvent *event)
     case QEvent::Show:
         fitToFrame();
         break;
+    case QEvent::MouseButtonPress:
+        // A click on what takes no focus leaves the menu bar too.
+        if (menuWidget() && menuWidget()->hasFocus())
+            leaveMenuBar();
+        break;
     default:
         break;
     }
@@ -92,11 +97,16 @@ void Form::keyPressEvent(QKeyEvent *event)
 
 bool Form::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == menuWidget() && event->type() == QEvent::KeyPress &&
+    if (watched != menuWidget())
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
         leaveMenuBar();
         return true;
     }
+    // The command lit by F10 stays lit only while the menu bar has the focus.
+    if (event->type() == QEvent::FocusOut)
+        static_cast<QMenuBar *>(watched)->setActiveAction(nullptr);
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -115,6 +115,10 @@ bool RatingGroup::eventFilter(QObject *watched, QEvent *event)
     const int index = m_buttons.id(qobject_cast<QAbstractButton *>(watched));
     if (index >= 0 && event->type() == QEvent::KeyPress)
         return handleKey(index, static_cast<QKeyEvent *>(event));
+    // Qt makes whichever button takes the focus the group's tab stop; once the focus leaves it,
+    // the stop is the chosen one again.
+    if (index >= 0 && event->type() == QEvent::FocusOut)
+        updateTabStop();
     return QGroupBox::eventFilter(watched, event);
 }
 
