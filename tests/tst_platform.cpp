@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 
 class PlatformTest : public QObject
 {
@@ -25,6 +26,7 @@ private slots:
     void ratingEnabling();
     void labelFitsItsText_data();
     void labelFitsItsText();
+    void messageBox_data();
     void messageBox();
     void errorBox();
 
@@ -238,8 +240,18 @@ void PlatformTest::labelFitsItsText()
     }
 }
 
+void PlatformTest::messageBox_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("the program's title") << QCoreApplication::applicationName();
+    QTest::newRow("a long title") << u"Пол-бутылки какого-то напитка"_qs;
+}
+
 void PlatformTest::messageBox()
 {
+    QFETCH(QString, caption);
+    const QString title = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(caption);
     bool seen = false;
     whenModalShows("the message box", [&](QWidget *modal) {
         seen = true;
@@ -249,9 +261,17 @@ void PlatformTest::messageBox()
         const QPoint offCentre =
             box->frameGeometry().center() - box->screen()->availableGeometry().center();
         QVERIFY2(offCentre.manhattanLength() <= 2, "the box sits in the middle of the screen");
+        // Room on the title bar for the caption, and an icon and three buttons beside it.
+        const int captionWidth =
+            QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
+        const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        QVERIFY2(
+            box->width() >= captionWidth + 4 * titleBar,
+            qPrintable(u"%1 wide for a caption %2 wide"_qs.arg(box->width()).arg(captionWidth)));
         QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
     });
     showMessage(QStringLiteral("Конец теста"));
+    QCoreApplication::setApplicationName(title);
     QVERIFY(seen);
 }
 

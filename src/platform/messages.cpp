@@ -1,10 +1,12 @@
 #include "messages.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -14,6 +16,17 @@ class CentredBox : public QMessageBox
 {
 public:
     using QMessageBox::QMessageBox;
+
+    // Wide enough for the window manager to show the whole caption beside the title bar's icon and
+    // buttons, each about as wide as the bar is high. The box sizes itself to its layout.
+    void makeRoomForCaption()
+    {
+        const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        auto *grid = static_cast<QGridLayout *>(layout());
+        grid->addItem(new QSpacerItem(title.horizontalAdvance(windowTitle()) + 6 * titleBar, 0),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
 
 protected:
     void showEvent(QShowEvent *event) override
@@ -33,6 +46,7 @@ void showBox(QMessageBox::Icon icon, const QString &text)
     box.setWindowModality(Qt::ApplicationModal);
     // The button says "OK" and nothing else, whatever the desktop adds to dialog buttons.
     box.button(QMessageBox::Ok)->setIcon(QIcon());
+    box.makeRoomForCaption();
     box.exec();
     if (active)
         active->activateWindow();
