@@ -1,11 +1,12 @@
 #include "startupguard.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdlib.h>
 #include <utility>
 
 namespace {
@@ -59,15 +60,22 @@ QString whyNoPlatform(const QString &fatal)
 
 StartupGuard::StartupGuard() : m_previous(qInstallMessageHandler(&StartupGuard::holdMessage))
 {
+#ifdef Q_OS_UNIX
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     // The two places the bus library looks before it starts a bus of its own.
     if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") &&
         (runtime.isEmpty() || !QFileInfo::exists(runtime + u"/bus"_qs)))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     if (runtime.isEmpty()) {
-        m_stopgapRuntime = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_stopgapRuntime->path()));
+        // Made by hand: Qt's temporary folder, before the application object, upsets the leak
+        // checker's view of thread storage.
+        QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/bottle-runtime-XXXXXX";
+        if (mkdtemp(folder.data())) {
+            m_stopgapRuntime = QFile::decodeName(folder);
+            qputenv("XDG_RUNTIME_DIR", folder);
+        }
     }
+#endif
 }
 
 StartupGuard::~StartupGuard()
@@ -80,9 +88,9 @@ void StartupGuard::release()
     if (!m_holding)
         return;
     m_holding = false;
-    if (m_stopgapRuntime) {
+    if (!m_stopgapRuntime.isEmpty()) {
         qunsetenv("XDG_RUNTIME_DIR");
-        m_stopgapRuntime.reset();
+        QDir(std::exchange(m_stopgapRuntime, {})).removeRecursively();
     }
     qInstallMessageHandler(m_previous);
     for (const HeldMessage &held : std::exchange(heldMessages, {})) {

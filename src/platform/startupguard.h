@@ -4,10 +4,6 @@
 #include <QString>
 #include <QtMessageHandler>
 
-#include <memory>
-
-class QTemporaryDir;
-
 // Holds back Qt's messages while the application object connects to the window system, and keeps
 // that start-up from leaving anything behind.
 //
@@ -18,10 +14,10 @@ class QTemporaryDir;
 // messages on as usual, but for those about plugins that were not found.
 //
 // Where the session names no runtime folder, Qt would make one in the temporary folder, and say
-// so, only to look there for a sandbox's marker; it looks in an empty folder of the program's own
-// instead, gone again after release(). Where the session has no desktop bus, the accessibility
-// bridge would start one that outlives the program; it is left without one instead. A session
-// that has either is left as it is.
+// so, only to look there for a sandbox's marker; it is given an empty folder of the program's own
+// instead, removed again by release(). Where the session has no desktop bus, the
+// accessibility bridge would start one that outlives the program; it is left without one instead. A
+// session that has either is left as it is.
 class StartupGuard
 {
 public:
@@ -37,6 +33,6 @@ private:
                             const QString &message);
 
     QtMessageHandler m_previous;
-    std::unique_ptr<QTemporaryDir> m_stopgapRuntime;
+    QString m_stopgapRuntime;
     bool m_holding = true;
 };
