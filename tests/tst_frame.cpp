@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <array>
+#include <map>
+
 // Under a real window manager, which puts a frame and a title bar round every window.
 class FrameTest : public QObject
 {
@@ -26,18 +29,46 @@ void FrameTest::outerGeometry_data()
     addDesignedWindows();
 }
 
+namespace {
+
+// Where the windows go on a screen too small for the design (in logical pixels, by the screen's
+// size): moved the least distance inside it, or to its top left along a side it is too small for.
+QRect placed(int window, const QRect &designed)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const std::map<std::pair<int, int>, std::array<QRect, 3>> moved{
+        {{800, 600},
+         {QRect(192, 116, 608, 484), QRect(445, 225, 355, 224), QRect(552, 449, 248, 151)}},
+        // 1280 x 1024 at twice the pixels
+        {{640, 512},
+         {QRect(32, 28, 608, 484), QRect(285, 225, 355, 224), QRect(392, 361, 248, 151)}},
+        // 1024 x 768 at twice the pixels: the test window is larger than the screen.
+        {{512, 384}, {QRect(0, 0, 608, 484), QRect(157, 160, 355, 224), QRect(264, 233, 248, 151)}},
+    };
+    const auto found = moved.find({screen.width(), screen.height()});
+    return found == moved.end() ? designed : found->second.at(window - 1);
+}
+
+} // namespace
+
 void FrameTest::outerGeometry()
 {
     QFETCH(int, window);
     QFETCH(QRect, outer);
+    const QRect expected = placed(window, outer);
 
     Form *form = designedWindow(window);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // The frame is there, and the whole window, frame included, has the designed place and size.
     QTRY_VERIFY2(form->frameGeometry() != form->geometry(), "the window got no frame");
-    QTRY_COMPARE(form->frameGeometry(), outer);
-    QVERIFY(form->geometry().width() < outer.width());
+    QTRY_COMPARE(form->frameGeometry(), expected);
+    QVERIFY(form->geometry().width() < expected.width());
+    // Its title bar and close box on the screen.
+    const QRect screen = form->screen()->availableGeometry();
+    QVERIFY(screen.contains(form->frameGeometry().topLeft()));
+    if (expected.width() <= screen.width() && expected.height() <= screen.height())
+        QVERIFY(screen.contains(form->frameGeometry()));
 }
 
 void FrameTest::noticeInTheMiddle()
@@ -46,6 +77,8 @@ void FrameTest::noticeInTheMiddle()
     whenModalShows("the notice", [&](QWidget *modal) {
         QTRY_VERIFY2(modal->frameGeometry() != modal->geometry(), "the notice got no frame");
         offCentre = modal->frameGeometry().center() - modal->screen()->geometry().center();
+        QVERIFY2(modal->screen()->availableGeometry().contains(modal->frameGeometry()),
+                 "the notice is not wholly on the screen");
         static_cast<QMessageBox *>(modal)->buttons().constFirst()->click();
     });
     showMessage(QStringLiteral("Конец теста"));

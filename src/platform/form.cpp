@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "modality.h"
+#include "screenplace.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -20,7 +21,7 @@ void Form::setOuterGeometry(const QRect &geometry)
     m_outerGeometry = geometry;
     m_fittedToFrame = false;
     resize(geometry.size());
-    move(geometry.topLeft());
+    move(placeOnScreen().topLeft());
 }
 
 void Form::showModal()
@@ -157,5 +158,10 @@ void Form::fitToFrame()
     const QSize outer = m_outerGeometry.size();
     resize(outer.width() - (frame.width() - client.width()),
            outer.height() - (frame.height() - client.height()));
-    move(m_outerGeometry.topLeft());
+    move(placeOnScreen().topLeft());
+}
+
+QRect Form::placeOnScreen() const
+{
+    return keptInside(m_outerGeometry, screen()->availableGeometry());
 }

@@ -10,10 +10,11 @@ class QKeyEvent;
 // A window of the program, laid out by its form description (a Qt Designer form).
 //
 // Its place is given as outer geometry: left and top are the frame's position on the screen,
-// width and height the whole window with frame, title bar and menu bar. Until the window system
-// reports a frame (and where it never does) the window's own size is that outer size; once it
-// does, the window is resized once so that its frame has the outer size. Components sit in the
-// central widget, the client area under the menu bar.
+// width and height the whole window with frame, title bar and menu bar. Where that place does not
+// lie inside the available area of the screen, the window is moved into it (see keptInside). Until
+// the window system reports a frame (and where it never does) the window's own size is that outer
+// size; once it does, the window is resized once so that its frame has the outer size. Components
+// sit in the central widget, the client area under the menu bar.
 //
 // A form description may give a widget the dynamic property "fontHeight": a negative number is
 // the character height in pixels without internal leading, as fonts are measured in the designs.
@@ -49,6 +50,7 @@ protected:
 private:
     void applyFontHeights();
     void fitToFrame();
+    QRect placeOnScreen() const;
     void enterMenuBar();
     void leaveMenuBar();
 

@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "screenplace.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -33,8 +35,9 @@ protected:
     {
         QMessageBox::showEvent(event);
         QRect place = frameGeometry();
-        place.moveCenter(screen()->availableGeometry().center());
-        move(place.topLeft());
+        const QRect area = screen()->availableGeometry();
+        place.moveCenter(area.center());
+        move(keptInside(place, area).topLeft());
     }
 };
 
