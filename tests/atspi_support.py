@@ -85,9 +85,11 @@ def enabled(node):
 
 
 def start(program):
-    """Starts the program on the X server with its accessibility bridge on."""
-    # On the X server: the offscreen platform has no accessibility bridge.
-    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    """Starts the program with its accessibility bridge on: on the X server, or where a Wayland
+    compositor is named, on it."""
+    # Not offscreen: that platform has no accessibility bridge.
+    platform = "wayland" if "WAYLAND_DISPLAY" in os.environ else "xcb"
+    environment = dict(os.environ, QT_QPA_PLATFORM=platform, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     return subprocess.Popen([program], env=environment)
 
 

@@ -10,7 +10,8 @@
 #include <array>
 #include <map>
 
-// Under a real window manager, which puts a frame and a title bar round every window.
+// Under a real window manager, which puts a frame and a title bar round every window; or under a
+// Wayland compositor, where Qt draws them.
 class FrameTest : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,12 @@ QRect placed(int window, const QRect &designed)
     return found == moved.end() ? designed : found->second.at(window - 1);
 }
 
+// On Wayland the compositor places the windows, wherever the program asks for them.
+bool windowsArePlaced()
+{
+    return QGuiApplication::platformName() != u"wayland";
+}
+
 } // namespace
 
 void FrameTest::outerGeometry()
@@ -62,8 +69,11 @@ void FrameTest::outerGeometry()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // The frame is there, and the whole window, frame included, has the designed place and size.
     QTRY_VERIFY2(form->frameGeometry() != form->geometry(), "the window got no frame");
-    QTRY_COMPARE(form->frameGeometry(), expected);
+    QTRY_COMPARE(form->frameGeometry().size(), expected.size());
     QVERIFY(form->geometry().width() < expected.width());
+    if (!windowsArePlaced())
+        return;
+    QCOMPARE(form->frameGeometry(), expected);
     // Its title bar and close box on the screen.
     const QRect screen = form->screen()->availableGeometry();
     QVERIFY(screen.contains(form->frameGeometry().topLeft()));
@@ -73,6 +83,8 @@ void FrameTest::outerGeometry()
 
 void FrameTest::noticeInTheMiddle()
 {
+    if (!windowsArePlaced())
+        QSKIP("the compositor places the windows");
     QPoint offCentre;
     whenModalShows("the notice", [&](QWidget *modal) {
         QTRY_VERIFY2(modal->frameGeometry() != modal->geometry(), "the notice got no frame");
