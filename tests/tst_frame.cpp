@@ -5,9 +5,12 @@
 #include "Unit3.h"
 
 #include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <array>
+#include <cmath>
 #include <map>
 
 // Under a real window manager, which puts a frame and a title bar round every window; or under a
@@ -50,6 +53,33 @@ QRect placed(int window, const QRect &designed)
     return found == moved.end() ? designed : found->second.at(window - 1);
 }
 
+// The whole window's size in the screen's own pixels, as the X server and the window manager have
+// it: the window's size and the frame's extents round it.
+QSize nativeOuterSize(const QWidget *window)
+{
+    const auto output = [](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(5000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    const QString id = QString::number(window->winId());
+    const QString info = output(u"xwininfo"_qs, {"-id", id});
+    const auto field = [&info](const char *name) {
+        return QRegularExpression(QString::fromLatin1(name) + u":\\s*(\\d+)"_qs)
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    const QStringList extents = output(u"xprop"_qs, {"-id", id, "_NET_FRAME_EXTENTS"})
+                                    .section(u'=', 1)
+                                    .split(u',', Qt::SkipEmptyParts);
+    if (extents.size() != 4)
+        return {};
+    return {field("Width") + extents[0].toInt() + extents[1].toInt(),
+            field("Height") + extents[2].toInt() + extents[3].toInt()};
+}
+
 // On Wayland the compositor places the windows, wherever the program asks for them.
 bool windowsArePlaced()
 {
@@ -69,16 +99,32 @@ void FrameTest::outerGeometry()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // The frame is there, and the whole window, frame included, has the designed place and size.
     QTRY_VERIFY2(form->frameGeometry() != form->geometry(), "the window got no frame");
-    QTRY_COMPARE(form->frameGeometry().size(), expected.size());
     QVERIFY(form->geometry().width() < expected.width());
-    if (!windowsArePlaced())
+    if (!windowsArePlaced()) {
+        QTRY_COMPARE(form->frameGeometry().size(), expected.size());
         return;
-    QCOMPARE(form->frameGeometry(), expected);
+    }
+    // In the screen's own pixels, rounded once from the whole, whatever the scale.
+    const qreal scale = form->devicePixelRatioF();
+    QTRY_COMPARE(nativeOuterSize(form), QSize(std::lround(expected.width() * scale),
+                                              std::lround(expected.height() * scale)));
+    // Qt gives the frame in whole logical pixels: at a scale, each edge within one of its place.
+    const int slack = scale == 1.0 ? 0 : 1;
+    const QRect frame = form->frameGeometry();
+    const auto near = [slack](int actual, int wanted) {
+        return std::abs(actual - wanted) <= slack;
+    };
+    QVERIFY2(near(frame.left(), expected.left()) && near(frame.top(), expected.top()) &&
+                 near(frame.right(), expected.right()) && near(frame.bottom(), expected.bottom()),
+             qPrintable(u"the frame is at %1,%2 %3x%4"_qs.arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())));
     // Its title bar and close box on the screen.
-    const QRect screen = form->screen()->availableGeometry();
-    QVERIFY(screen.contains(form->frameGeometry().topLeft()));
+    const QRect screen = form->screen()->availableGeometry().adjusted(-slack, -slack, slack, slack);
+    QVERIFY(screen.contains(frame.topLeft()));
     if (expected.width() <= screen.width() && expected.height() <= screen.height())
-        QVERIFY(screen.contains(form->frameGeometry()));
+        QVERIFY(screen.contains(frame));
 }
 
 void FrameTest::noticeInTheMiddle()

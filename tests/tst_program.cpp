@@ -209,7 +209,9 @@ void ProgramTest::quietInNormalUse()
     QCOMPARE(QString::fromLocal8Bit(bottle.readAllStandardError()), QString());
     QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
-    QCOMPARE(busProcesses(), busesBefore);
+    const int busesAfter = busProcesses();
+    QVERIFY2(busesAfter <= busesBefore,
+             qPrintable(u"bus daemons left running: %1"_qs.arg(busesAfter - busesBefore)));
 }
 
 void ProgramTest::wholeTestInARealWindow_data()

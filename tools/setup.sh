@@ -6,7 +6,7 @@ build="$root/build"
 
 packages=(qt6-base-dev qt6-qpa-plugins libqt6test6 fonts-liberation libxcb1-dev
     xvfb xdotool openbox desktop-file-utils appstream dpkg-dev file dbus at-spi2-core python3-pyatspi
-    librapidcheck-dev valgrind strace lintian man-db qt6-wayland weston dbus-x11)
+    librapidcheck-dev valgrind strace lintian man-db qt6-wayland weston dbus-x11 x11-utils)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "modality.h"
+#include "nativeframe.h"
 #include "screenplace.h"
 
 #include <QApplication>
@@ -159,6 +160,7 @@ void Form::fitToFrame()
     resize(outer.width() - (frame.width() - client.width()),
            outer.height() - (frame.height() - client.height()));
     move(placeOnScreen().topLeft());
+    fitNativeOuterSize(this, outer);
 }
 
 QRect Form::placeOnScreen() const
