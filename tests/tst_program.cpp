@@ -175,11 +175,17 @@ void ProgramTest::quietInNormalUse()
     QFETCH(QString, platform);
     QFETCH(QStringList, changes);
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run on an X server: on-virtual-screen.sh");
+    // The bus daemons running, by their names in /proc.
     const auto busProcesses = [] {
-        return run(u"pgrep"_qs, {"-c", "-x", "dbus-launch|dbus-daemon"},
-                   QProcessEnvironment::systemEnvironment())
-            .value_or(u"0"_qs)
-            .toInt();
+        int count = 0;
+        for (const QString &process : QDir(u"/proc"_qs).entryList(QDir::Dirs)) {
+            QFile name(u"/proc/"_qs + process + u"/comm"_qs);
+            if (process.toInt() > 0 && name.open(QIODevice::ReadOnly)) {
+                const QByteArray command = name.readAll().trimmed();
+                count += command == "dbus-launch" || command == "dbus-daemon";
+            }
+        }
+        return count;
     };
     const int busesBefore = busProcesses();
     QTemporaryDir temporary;
