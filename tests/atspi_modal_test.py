@@ -13,8 +13,8 @@ import sys
 
 import pyatspi
 
-from atspi_support import (act, application, ended, enabled, fail, find, has_state, pump, start,
-                           wait_for)
+from atspi_support import (act, application, children, ended, enabled, fail, find, has_state,
+                           pump, start, wait_for)
 
 STATEMENTS = ["Наполовину пустая", "Наполовину полная", "Зависит от содержимого", "Всё равно"]
 COMMANDS = ["Снова", "Выход", "Правила", "О программе"]
@@ -42,14 +42,14 @@ class Program:
 
     def showing(self):
         """The program's windows that show, by role and name."""
-        return sorted((child.getRole(), child.name) for child in self_children(self.app)
+        return sorted((child.getRole(), child.name) for child in children(self.app)
                       if has_state(child, pyatspi.STATE_SHOWING))
 
     def state(self):
         """What the test window shows: each row's state and chosen rating, and every text."""
         rows = []
         for row in self.rows:
-            chosen = [button.name for button in children_of(row)
+            chosen = [button.name for button in children(row)
                       if has_state(button, pyatspi.STATE_CHECKED)]
             rows.append((enabled(row), chosen))
         texts = [label.name for label in descendants(self.window)
@@ -72,16 +72,8 @@ class Program:
         return wait_for(f"{window[1]!r} window", lambda: find(self.app, *window))
 
 
-def self_children(node):
-    return [node.getChildAtIndex(i) for i in range(node.childCount)]
-
-
-def children_of(node):
-    return [child for child in self_children(node) if child is not None]
-
-
 def descendants(node):
-    for child in children_of(node):
+    for child in children(node):
         yield child
         yield from descendants(child)
 

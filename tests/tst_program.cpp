@@ -30,6 +30,17 @@ std::optional<QString> run(const QString &command, const QStringList &arguments,
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// Changes an environment as a test row says: "NAME=value" sets a variable, "NAME" removes it.
+void change(QProcessEnvironment &env, const QStringList &changes)
+{
+    for (const QString &item : changes) {
+        if (item.contains(u'='))
+            env.insert(item.section(u'=', 0, 0), item.section(u'=', 1));
+        else
+            env.remove(item);
+    }
+}
+
 // What the program touches beyond reading, as strace sees it: every file it creates, changes or
 // opens for writing, every socket it opens and every address it connects to or binds.
 const QString TracedCalls = QStringLiteral(
@@ -108,8 +119,7 @@ private slots:
 
 void ProgramTest::cannotStart_data()
 {
-    // What to change in the environment ("NAME=value", or "NAME" to remove it), and the one line
-    // the program must say.
+    // What to change in the environment (see change()), and the one line the program must say.
     QTest::addColumn<QStringList>("changes");
     QTest::addColumn<QString>("said");
     const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
@@ -136,12 +146,7 @@ void ProgramTest::cannotStart()
     // A runtime folder of its own, where a Wayland client looks for its display.
     QTemporaryDir runtime;
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    for (const QString &change : changes) {
-        if (change.contains(u'='))
-            env.insert(change.section(u'=', 0, 0), change.section(u'=', 1));
-        else
-            env.remove(change);
-    }
+    change(env, changes);
     QProcess bottle;
     bottle.setProcessEnvironment(env);
     bottle.start(Program, {});
@@ -192,12 +197,7 @@ void ProgramTest::quietInNormalUse()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_qs, platform);
     env.insert(u"TMPDIR"_qs, temporary.path());
-    for (const QString &change : changes) {
-        if (change.contains(u'='))
-            env.insert(change.section(u'=', 0, 0), change.section(u'=', 1));
-        else
-            env.remove(change);
-    }
+    change(env, changes);
     QProcess bottle;
     bottle.setProcessEnvironment(env);
     bottle.start(Program, {});
