@@ -1,7 +1,6 @@
 #include "bottle.h"
 
 #include "platform/messages.h"
-#include "platform/modality.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
@@ -15,23 +14,19 @@ TForm1::TForm1(QWidget *parent) : Form(parent), m_scoring(*this, Total)
     setupUi(this);
     formLoaded();
 
-    const auto handle = [this](auto *sender, auto signal, void (TForm1::*handler)(QObject *)) {
-        // A command reaches the window under a modal one only through an assistive tool; it is
-        // refused there as a click is.
-        connect(sender, signal, this, [this, sender, handler] {
-            if (!isBlockedByModal(this))
-                (this->*handler)(sender);
-        });
-    };
-    handle(RadioGroup1, &RatingGroup::selectionChanged, &TForm1::RadioGroup1Click);
-    handle(RadioGroup2, &RatingGroup::selectionChanged, &TForm1::RadioGroup2Click);
-    handle(RadioGroup3, &RatingGroup::selectionChanged, &TForm1::RadioGroup3Click);
-    handle(RadioGroup4, &RatingGroup::selectionChanged, &TForm1::RadioGroup4Click);
-    handle(Button1, &QPushButton::clicked, &TForm1::Button1Click);
-    handle(N1, &QAction::triggered, &TForm1::N1Click);
-    handle(N2, &QAction::triggered, &TForm1::N2Click);
-    handle(N3, &QAction::triggered, &TForm1::N3Click);
-    handle(N4, &QAction::triggered, &TForm1::N4Click);
+    connect(RadioGroup1, &RatingGroup::selectionChanged, this,
+            [this] { RadioGroup1Click(RadioGroup1); });
+    connect(RadioGroup2, &RatingGroup::selectionChanged, this,
+            [this] { RadioGroup2Click(RadioGroup2); });
+    connect(RadioGroup3, &RatingGroup::selectionChanged, this,
+            [this] { RadioGroup3Click(RadioGroup3); });
+    connect(RadioGroup4, &RatingGroup::selectionChanged, this,
+            [this] { RadioGroup4Click(RadioGroup4); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(N1, &QAction::triggered, this, [this] { N1Click(N1); });
+    connect(N2, &QAction::triggered, this, [this] { N2Click(N2); });
+    connect(N3, &QAction::triggered, this, [this] { N3Click(N3); });
+    connect(N4, &QAction::triggered, this, [this] { N4Click(N4); });
 }
 
 void TForm1::RadioGroup1Click(QObject *)
@@ -71,12 +66,12 @@ void TForm1::N2Click(QObject *)
 
 void TForm1::N3Click(QObject *)
 {
-    Form2->showModalSoon();
+    Form2->showModal();
 }
 
 void TForm1::N4Click(QObject *)
 {
-    Form3->showModalSoon();
+    Form3->showModal();
 }
 
 RatingGroup *TForm1::ratingRow(int number) const
@@ -110,8 +105,5 @@ void TForm1::showNotice(const QString &text)
 {
     // The test is over: the rows are greyed, and the keys go on to a new test, not out.
     Button1->setFocus(Qt::OtherFocusReason);
-    // From the event loop once the choice that ended the test is handled, so that whatever made
-    // the choice, a screen reader's action too, has its answer before the notice waits.
-    QMetaObject::invokeMethod(
-        this, [text] { showMessage(text); }, Qt::QueuedConnection);
+    showMessage(text);
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Gives the test window commands through the accessibility bus while each of its modal windows
-shows (the rules, the about window, the end notice): a rating, «Снова»,
-«Возврат», «Правила», «О программе», «Выход». None may change the test window's state or open another window.
-Then each menu command and button is given with nothing modal showing: every one must be answered
-at once, also those that open a window, and the menu's «Выход» ends the program.
+shows (the rules, the about window, the end notice): a rating, «Снова», «Возврат», «Правила»,
+«О программе», «Выход». None may be offered, none may be done when asked for anyway, and none may
+change the test window's state or open another window. Then each menu command and button is given
+with nothing modal showing: every one must be answered at once, also those that open a window; a
+window asked for twice shows once; and the menu's «Выход» ends the program.
 
     atspi_modal_test.py PROGRAM
 """
@@ -111,22 +112,35 @@ def close_notice(program, window):
     program.wait_showing([], "after OK")
 
 
+def refused(node, what, window):
+    """Under a modal window a command offers no action, and one asked for anyway is not done."""
+    actions = node.queryAction()
+    offered = [actions.getName(i) for i in range(actions.nActions)]
+    if offered:
+        fail(f"{what} under {window[1]!r} offers {offered}")
+    try:
+        done = actions.doAction(0)
+    except Exception:  # the bridge answers an action it does not offer with an error
+        done = False
+    if done:
+        fail(f"{what} under {window[1]!r}: an action it does not offer was done")
+
+
 def refused_under(program, window, opening, closing):
     """Opens a modal window, gives each command to the test window under it, closes it."""
     opening(program)
-    attempts = {
-        "a rating": lambda: act(program.rating(3, 2), "Toggle"),
-        "«Снова»": lambda: act(program.commands["Снова"], "Press"),
-        "«Возврат»": lambda: act(program.buttons["Возврат"], "Press"),
-        "«Правила»": lambda: act(program.commands["Правила"], "Press"),
-        "«О программе»": lambda: act(program.commands["О программе"], "Press"),
-        "menu «Выход»": lambda: act(program.commands["Выход"], "Press"),
-        "button «Выход»": lambda: act(program.buttons["Выход"], "Press"),
+    targets = {
+        "a rating in row 3": program.rating(3, 2),
+        "«Снова»": program.commands["Снова"],
+        "«Возврат»": program.buttons["Возврат"],
+        "«Правила»": program.commands["Правила"],
+        "«О программе»": program.commands["О программе"],
+        "menu «Выход»": program.commands["Выход"],
+        "button «Выход»": program.buttons["Выход"],
     }
-    for what, attempt in attempts.items():
+    for what, node in targets.items():
         before = program.state()
-        if enabled(program.rows[2]) or not what.startswith("a rating"):
-            attempt()
+        refused(node, what, window)
         # A press is a click a moment later; a window would show a moment later.
         pump(0.5)
         if program.state() != before:
@@ -135,7 +149,7 @@ def refused_under(program, window, opening, closing):
         if program.showing() != sorted([(pyatspi.ROLE_FRAME, "Пол-бутылки"), window]):
             fail(f"{what} under {window[1]!r}: showing {program.showing()}")
     closing(program, window)
-    print(f"under {window[1]!r}: every command refused")
+    print(f"under {window[1]!r}: each of {', '.join(targets)} refused")
 
 
 def main(program_file):
@@ -157,10 +171,12 @@ def main(program_file):
         # With nothing modal, every command answers at once (act checks), whatever it opens.
         act(program.commands["Снова"], "Press")
         act(program.buttons["Возврат"], "Press")
-        open_rules(program)
-        close_by_escape(program, RULES)
-        open_about(program)
-        close_by_escape(program, ABOUT)
+        # Asked for twice in a row, each window shows once: the second request finds it showing.
+        for window, opening in [(RULES, open_rules), (ABOUT, open_about)]:
+            opening(program)
+            refused(program.commands[window[1].strip()], "a second request", window)
+            program.wait_showing([window], f"after a second request for {window[1]!r}")
+            close_by_escape(program, window)
         act(program.commands["Выход"], "Press")
         ended(running, "«Выход» on the menu")
     finally:

@@ -7,16 +7,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTimer>
 
 #include <array>
-#include <cstdio>
 #include <stdexcept>
 
 bool ThrowOnPress::eventFilter(QObject *, QEvent *event)
@@ -73,87 +70,16 @@ void verifyNotice(QWidget *modal, const QString &text)
     QCOMPARE(box->buttons().constFirst()->text().remove(u'&'), u"OK");
 }
 
-namespace {
-
-QString currentTest()
+QWidget *modalShown(int seconds)
 {
-    return QString::fromUtf8(QTest::currentTestFunction()) + QLatin1Char(' ') +
-           QString::fromUtf8(QTest::currentDataTag());
-}
-
-void fail(const QString &message)
-{
-    if (QTest::currentTestFunction()) {
-        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
-    } else {
-        // Outside a Qt Test run: say so, and leave every event loop.
-        std::fprintf(stderr, "FAIL: %s\n", qPrintable(message));
-        QCoreApplication::exit(1);
-    }
-}
-
-void closeAll(const QList<QWidget *> &windows)
-{
-    for (QWidget *window : windows)
-        window->close();
-}
-
-QList<QWidget *> shownWindows()
-{
-    QList<QWidget *> shown;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible())
-            shown.append(window);
-    }
-    return shown;
-}
-
-} // namespace
-
-void whenModalShows(const char *what, std::function<void(QWidget *modal)> callback)
-{
-    auto *poll = new QTimer(qApp);
-    const QDeadlineTimer deadline(5000);
-    const QString armedIn = currentTest();
-    const QList<QWidget *> shownBefore = shownWindows();
-    const QString name = QString::fromUtf8(what);
-    QObject::connect(poll, &QTimer::timeout, poll, [=] {
-        if (currentTest() != armedIn) {
-            // That test is over and has reported; nothing came that it needed.
-            poll->deleteLater();
-            poll->stop();
-            return;
-        }
+    const auto shown = []() -> QWidget * {
         QWidget *modal = QApplication::activeModalWidget();
-        // Shown, and taking the keyboard: a person presses keys in a window once it is active.
-        if (modal && modal->isVisible() && QTest::qWaitForWindowExposed(modal, 0) &&
-            modal->isActiveWindow()) {
-            poll->deleteLater();
-            poll->stop();
-            callback(modal);
-            if (modal->isVisible() && QTest::currentTestFailed())
-                closeAll({modal});
-        } else if (deadline.hasExpired()) {
-            poll->deleteLater();
-            poll->stop();
-            QList<QWidget *> newlyShown;
-            for (QWidget *window : shownWindows()) {
-                if (!shownBefore.contains(window))
-                    newlyShown.append(window);
-            }
-            if (modal && modal->isVisible()) {
-                fail(name + QStringLiteral(" showed, but did not become active within 5 s"));
-                closeAll({modal});
-            } else if (newlyShown.isEmpty()) {
-                fail(name + QStringLiteral(" did not show within 5 s"));
-            } else {
-                fail(name +
-                     QStringLiteral(" showed, but not modal: it does not block the test window"));
-                closeAll(newlyShown);
-            }
-        }
-    });
-    poll->start(10);
+        const bool ready =
+            modal && QTest::qWaitForWindowExposed(modal, 0) && modal->isActiveWindow();
+        return ready ? modal : nullptr;
+    };
+    return QTest::qWaitFor([&shown] { return shown() != nullptr; }, seconds * 1000) ? shown()
+                                                                                    : nullptr;
 }
 
 QPoint clickPoint(const QAbstractButton *button)

@@ -4,8 +4,6 @@
 
 #include <QTest>
 
-#include <functional>
-
 class Form;
 class QAbstractButton;
 class QAction;
@@ -50,12 +48,9 @@ Form *designedWindow(int number);
 // icon, one button "OK".
 void verifyNotice(QWidget *modal, const QString &text);
 
-// Calls back from inside the event loop of the next modal window once it shows; the callback
-// looks at it and closes it. It waits for the window to be active, as a person does before pressing
-// a key in it. `what` names the window for the failure when none comes within five
-// seconds, or when one comes but is not modal; a window a failed check left open is closed, so
-// that the call it holds returns and the test goes on to report.
-void whenModalShows(const char *what, std::function<void(QWidget *modal)> callback);
+// The modal window that shows and has the keyboard, as a person sees it before pressing a key in
+// it: waited for up to `seconds`; null when none comes by then.
+QWidget *modalShown(int seconds = 5);
 
 // Where a person clicks to choose an option button: on its indicator.
 QPoint clickPoint(const QAbstractButton *button);

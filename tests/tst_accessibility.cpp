@@ -118,29 +118,26 @@ void AccessibilityTest::wholeTestByActions()
                                             Form1->RadioGroup3, Form1->RadioGroup4};
     const std::array<int, 4> ratings{2, 1, 3, 2};
     for (int r = 0; r < 4; ++r) {
+        // Every action is answered at once, the one that ends the test and shows the notice too.
         pressByAccessibility(rows[r]->button(ratings[r] - 1));
-        // Every action is answered at once, the one that ends the test too: the notice only
-        // comes up from the event loop afterwards.
-        QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(accessible(rows[r]->button(ratings[r] - 1))->state().checked);
     }
     QCOMPARE(name(accessible(Form1->Panel1)), u"Вы пессимист");
     for (RatingGroup *row : rows)
         QVERIFY(accessible(row)->state().disabled);
 
-    QString dialogText;
-    whenModalShows("the end notice", [&](QWidget *modal) {
-        QAccessibleInterface *dialog = accessible(modal);
-        QCOMPARE(dialog->role(), QAccessible::AlertMessage); // read out as it comes up
-        QCOMPARE(name(dialog), QCoreApplication::applicationName());
-        if (QAccessibleInterface *text = find(dialog, QAccessible::StaticText))
-            dialogText = name(text);
-        QAccessibleInterface *ok = find(dialog, QAccessible::PushButton);
-        QVERIFY(ok);
-        QCOMPARE(name(ok).remove(u'&'), u"OK");
-        pressByAccessibility(ok->object());
-    });
-    QTRY_COMPARE(dialogText, u"Конец теста");
+    QWidget *notice = modalShown();
+    QVERIFY2(notice, "the end notice did not show");
+    QAccessibleInterface *dialog = accessible(notice);
+    QCOMPARE(dialog->role(), QAccessible::AlertMessage); // read out as it comes up
+    QCOMPARE(name(dialog), QCoreApplication::applicationName());
+    QAccessibleInterface *text = find(dialog, QAccessible::StaticText);
+    QVERIFY(text);
+    QCOMPARE(name(text), u"Конец теста");
+    QAccessibleInterface *ok = find(dialog, QAccessible::PushButton);
+    QVERIFY(ok);
+    QCOMPARE(name(ok), u"OK");
+    pressByAccessibility(ok->object());
     QTRY_VERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
 
     pressByAccessibility(Form1->Button1); // a push button's press is an animated click

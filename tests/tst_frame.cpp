@@ -131,15 +131,15 @@ void FrameTest::noticeInTheMiddle()
 {
     if (!windowsArePlaced())
         QSKIP("the compositor places the windows");
-    QPoint offCentre;
-    whenModalShows("the notice", [&](QWidget *modal) {
-        QTRY_VERIFY2(modal->frameGeometry() != modal->geometry(), "the notice got no frame");
-        offCentre = modal->frameGeometry().center() - modal->screen()->geometry().center();
-        QVERIFY2(modal->screen()->availableGeometry().contains(modal->frameGeometry()),
-                 "the notice is not wholly on the screen");
-        static_cast<QMessageBox *>(modal)->buttons().constFirst()->click();
-    });
     showMessage(QStringLiteral("Конец теста"));
+    auto *notice = qobject_cast<QMessageBox *>(modalShown());
+    QVERIFY2(notice, "the notice did not show");
+    QTRY_VERIFY2(notice->frameGeometry() != notice->geometry(), "the notice got no frame");
+    const QPoint offCentre =
+        notice->frameGeometry().center() - notice->screen()->geometry().center();
+    QVERIFY2(notice->screen()->availableGeometry().contains(notice->frameGeometry()),
+             "the notice is not wholly on the screen");
+    notice->buttons().constFirst()->click();
     // Placed before the frame is known, it may sit lower by up to half a title bar.
     QVERIFY2(offCentre.manhattanLength() <= 16, "the notice sits in the middle of the screen");
 }

@@ -1,11 +1,8 @@
 // Random sequences of what a person can do to the test window, checked against a small model of
 // the rules after every step.
 //
-// RapidCheck drives from a thread of its own, because the windows a person opens are modal: the
-// click that opens one only returns once it is closed, yet the next step of a sequence must be
-// taken while it shows. Every step is a job for the GUI thread, made of real mouse and key events;
-// the driving thread waits until the windows are at rest again and then compares what they show
-// with what the model predicts.
+// Every step is made of real mouse and key events; once the windows are at rest again, what they
+// show is compared with what the model predicts.
 
 #include "bottle.h"
 #include "platform/ratinggroup.h"
@@ -15,20 +12,17 @@
 
 #include <QMessageBox>
 #include <QRadioButton>
-#include <QThread>
-#include <QTimer>
 
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
-#include <future>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -172,81 +166,25 @@ bool exposed(const QWidget *window)
     return window->windowHandle() && window->windowHandle()->isExposed();
 }
 
-// Runs jobs on the GUI thread for the driving thread. A job may not return for a long while: the
-// click that opens a modal window returns once the window is closed. So the driving thread waits
-// for rest instead: no job is running but those held by a modal window, every event loop running
-// belongs to a modal window that shows, and every window that shows is exposed.
-class GuiThread
+// Takes a step on the windows and returns what they show once they are at rest: whatever the step
+// queued is handled, and every window that shows is exposed.
+TestState takeStep(const std::function<void()> &step)
 {
-public:
-    GuiThread()
-    {
-        m_poll.setInterval(0);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { answerWhenAtRest(); });
-    }
-
-    // Called before the GUI thread enters the event loop the jobs arrive in.
-    void setRestingLoopLevel(int level) { m_restingLevel = level; }
-
-    // From the driving thread: runs the job and returns what the windows show once at rest.
-    TestState run(std::function<void()> job)
-    {
-        std::promise<TestState> answer;
-        std::future<TestState> result = answer.get_future();
-        QMetaObject::invokeMethod(
-            qApp,
-            [this, job = std::move(job), &answer] {
-                m_answer = &answer;
-                m_deadline.setRemainingTime(5000);
-                m_poll.start();
-                ++m_runningJobs;
-                job();
-                --m_runningJobs;
-                // Whatever the job queued is handled before this comes back.
-                ++m_queuedReturns;
-                QMetaObject::invokeMethod(
-                    qApp, [this] { --m_queuedReturns; }, Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
-        return result.get();
-    }
-
-private:
-    bool atRest() const
-    {
-        if (m_queuedReturns > 0 || (Form1 && !exposed(Form1)))
-            return false;
+    step();
+    QCoreApplication::processEvents();
+    const auto atRest = [] {
         const QList<QWidget *> modals = modalWindows();
-        for (const QWidget *modal : modals) {
-            if (!exposed(modal))
-                return false;
-        }
-        const int nestedLoops = QThread::currentThread()->loopLevel() - m_restingLevel;
-        return m_runningJobs <= modals.size() && nestedLoops == modals.size();
-    }
+        return (!Form1 || exposed(Form1)) &&
+               std::all_of(modals.begin(), modals.end(),
+                           [](QWidget *modal) { return exposed(modal); });
+    };
+    const bool rest = QTest::qWaitFor(atRest, 5000);
+    TestState state = Form1 ? observe() : TestState{};
+    state.atRest = rest;
+    return state;
+}
 
-    void answerWhenAtRest()
-    {
-        const bool rest = atRest();
-        if (!rest && !m_deadline.hasExpired())
-            return;
-        m_poll.stop();
-        TestState state = Form1 ? observe() : TestState{};
-        state.atRest = rest;
-        std::exchange(m_answer, nullptr)->set_value(state);
-    }
-
-    QTimer m_poll;
-    QDeadlineTimer m_deadline;
-    std::promise<TestState> *m_answer = nullptr;
-    int m_restingLevel = 0;
-    int m_runningJobs = 0;
-    int m_queuedReturns = 0;
-};
-
-GuiThread *gui = nullptr;
-
-// What the run exercised: counted by the driving thread, read once it has ended.
+// What the run exercised, reported once it has ended.
 struct Coverage
 {
     long commands = 0;
@@ -272,7 +210,7 @@ class TestWindows
 public:
     TestWindows()
     {
-        atStart = gui->run([] {
+        atStart = takeStep([] {
             Total = 0;
             Form1 = new TForm1;
             Form1->show();
@@ -281,17 +219,13 @@ public:
 
     ~TestWindows()
     {
-        gui->run([] {
-            // Whatever the sequence left open, modal or not, so that no job stays held by it.
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (window != Form1 && window->isVisible())
-                    window->close();
-            }
-        });
-        gui->run([] {
-            delete Form1;
-            Form1 = nullptr;
-        });
+        // Whatever the sequence left open, modal or not.
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window != Form1 && window->isVisible())
+                window->close();
+        }
+        delete Form1;
+        Form1 = nullptr;
     }
 
     TestWindows(const TestWindows &) = delete;
@@ -300,8 +234,8 @@ public:
     TestState atStart;
 };
 
-// Windows that do not come to rest hold the GUI thread, and every later sequence and every step of
-// shrinking would wait for them in vain: the run stops at once, saying after what.
+// Windows that do not come to rest would hold up every later sequence and every step of
+// shrinking: the run stops at once, saying after what.
 [[noreturn]] void stopRestless(const TestState &shown, const std::string &after)
 {
     std::ostringstream said;
@@ -326,7 +260,7 @@ public:
             ++coverage.endTotals[expected.total];
         }
         count(before, expected);
-        const TestState shown = gui->run([this] { take(); });
+        const TestState shown = takeStep([this] { take(); });
         if (!shown.atRest) {
             std::ostringstream action;
             show(action);
@@ -691,16 +625,11 @@ void ModelTest::anySequenceOfActions()
         qputenv("RC_PARAMS", "max_success=10000 max_size=40");
 
     passMessage = qInstallMessageHandler(dropSizeHintWarnings);
-    GuiThread thread;
-    gui = &thread;
     Form2 = new TForm2;
     Form3 = new TForm3;
-    QEventLoop loop;
-    thread.setRestingLoopLevel(QThread::currentThread()->loopLevel() + 1);
     long sequences = 0;
-    bool passed = false;
-    std::thread driver([&] {
-        passed = rc::check("any sequence of actions keeps the test window to the rules", [&] {
+    const bool passed =
+        rc::check("any sequence of actions keeps the test window to the rules", [&] {
             ++sequences;
             TestWindows windows;
             if (!windows.atStart.atRest)
@@ -708,11 +637,6 @@ void ModelTest::anySequenceOfActions()
             RC_ASSERT(windows.atStart == TestState{});
             rc::state::check(TestState{}, windows, nextAction);
         });
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    driver.join();
-    gui = nullptr;
     delete Form3;
     delete Form2;
     qInstallMessageHandler(passMessage);

@@ -5,6 +5,7 @@
 #include "support.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -252,27 +253,26 @@ void PlatformTest::messageBox()
     QFETCH(QString, caption);
     const QString title = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(caption);
-    bool seen = false;
-    whenModalShows("the message box", [&](QWidget *modal) {
-        seen = true;
-        verifyNotice(modal, u"Конец теста"_qs);
-        auto *box = static_cast<QMessageBox *>(modal);
-        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
-        const QPoint offCentre =
-            box->frameGeometry().center() - box->screen()->availableGeometry().center();
-        QVERIFY2(offCentre.manhattanLength() <= 2, "the box sits in the middle of the screen");
-        // Room on the title bar for the caption, and an icon and three buttons beside it.
-        const int captionWidth =
-            QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
-        const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
-        QVERIFY2(
-            box->width() >= captionWidth + 4 * titleBar,
-            qPrintable(u"%1 wide for a caption %2 wide"_qs.arg(box->width()).arg(captionWidth)));
-        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
-    });
     showMessage(QStringLiteral("Конец теста"));
+    auto *box = qobject_cast<QMessageBox *>(modalShown());
+    QVERIFY2(box, "the message box did not show");
+    verifyNotice(box, u"Конец теста"_qs);
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    const QPoint offCentre =
+        box->frameGeometry().center() - box->screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, "the box sits in the middle of the screen");
+    // Room on the title bar for the caption, and an icon and three buttons beside it.
+    const int captionWidth =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
+    const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+    QVERIFY2(box->width() >= captionWidth + 4 * titleBar,
+             qPrintable(u"%1 wide for a caption %2 wide"_qs.arg(box->width()).arg(captionWidth)));
+    // Dismissed, it goes.
+    const QPointer<QMessageBox> shown = box;
+    QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY2(!shown, "the dismissed box was not deleted");
     QCoreApplication::setApplicationName(title);
-    QVERIFY(seen);
 }
 
 void PlatformTest::errorBox()
@@ -286,19 +286,14 @@ void PlatformTest::errorBox()
     button->installEventFilter(&thrower);
     QSignalSpy clicked(button, &QPushButton::clicked);
 
-    QString shownText;
-    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
-    whenModalShows("the error box", [&](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box);
-        shownText = box->text();
-        shownIcon = box->icon();
-        QCOMPARE(box->windowTitle(), QCoreApplication::applicationName());
-        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-    });
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(shownText, u"Сбой при нажатии");
-    QCOMPARE(shownIcon, QMessageBox::Critical);
+    auto *box = qobject_cast<QMessageBox *>(modalShown());
+    QVERIFY2(box, "the error box did not show");
+    QCOMPARE(box->text(), u"Сбой при нажатии");
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->windowTitle(), QCoreApplication::applicationName());
+    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    QVERIFY2(!QApplication::activeModalWidget(), "the error box did not close after Enter");
 
     // The program goes on: the next press works as usual.
     QTest::mouseClick(button, Qt::LeftButton);

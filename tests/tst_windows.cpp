@@ -48,15 +48,14 @@ QString testState()
 void answer(const QString &ratings)
 {
     const auto all = rows();
-    for (int i = 0; i < ratings.size(); ++i) {
-        if (i == 3) {
-            whenModalShows("the end notice", [](QWidget *modal) {
-                QTest::mouseClick(static_cast<QMessageBox *>(modal)->buttons().constFirst(),
-                                  Qt::LeftButton);
-            });
-        }
+    for (int i = 0; i < ratings.size(); ++i)
         chooseRating(all.at(i), ratings.at(i).digitValue());
-    }
+    if (ratings.size() < 4)
+        return;
+    auto *notice = qobject_cast<QMessageBox *>(modalShown());
+    QVERIFY2(notice, "the end notice did not show");
+    QTest::mouseClick(notice->buttons().constFirst(), Qt::LeftButton);
+    QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
 }
 
 // Text fits when its line is no wider than the room the widget gives it.
@@ -283,21 +282,18 @@ void WindowsTest::endDialogOverTheResult()
     chooseRating(Form1->RadioGroup2, 4); // a change of mind
     chooseRating(Form1->RadioGroup3, 5);
 
-    bool seen = false;
-    whenModalShows("the end notice", [&](QWidget *modal) {
-        seen = true;
-        verifyNotice(modal, u"Конец теста"_qs);
-        auto *box = static_cast<QMessageBox *>(modal);
-        // Behind it the verdict is written and every row greyed.
-        QCOMPARE(testState(), u"3455 0000 Вы оптимист");
-        QVERIFY(Form1->isVisible());
-        // The test window takes no input meanwhile.
-        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        QVERIFY2(enabledRows() == u"0000", "the end notice does not block the test window");
-        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
-    });
     chooseRating(Form1->RadioGroup4, 5);
-    QVERIFY(seen);
+    auto *box = qobject_cast<QMessageBox *>(modalShown());
+    QVERIFY2(box, "the end notice did not show");
+    verifyNotice(box, u"Конец теста"_qs);
+    // Behind it the verdict is written and every row greyed.
+    QCOMPARE(testState(), u"3455 0000 Вы оптимист");
+    QVERIFY(Form1->isVisible());
+    // The test window takes no input meanwhile.
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QVERIFY2(enabledRows() == u"0000", "the end notice does not block the test window");
+    QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
     QCOMPARE(Total, 17);
     QCOMPARE(testState(), u"3455 0000 Вы оптимист");
 }
@@ -357,18 +353,15 @@ void WindowsTest::infoWindowsLeaveTheTest()
     // Shown twice: the same window each time, where it was designed, modal over the test.
     QList<QImage> looks;
     for (int showing = 0; showing < 2; ++showing) {
-        whenModalShows(rules ? "the rules window" : "the about window", [&](QWidget *modal) {
-            QCOMPARE(modal, info);
-            QCOMPARE(info->frameGeometry(), info->outerGeometry());
-            // The test window takes no input meanwhile.
-            chooseRating(Form1->RadioGroup3, 5);
-            QVERIFY2(testState() == before,
-                     qPrintable("the modal window does not block the test window: " + testState()));
-            looks.append(info->grab().toImage());
-            info->close();
-        });
         clickCommand(Form1->MainMenu1, command);
-        QCOMPARE(looks.size(), showing + 1);
+        QVERIFY2(modalShown() == info, "the window did not show modally");
+        QCOMPARE(info->frameGeometry(), info->outerGeometry());
+        // The test window takes no input meanwhile.
+        chooseRating(Form1->RadioGroup3, 5);
+        QVERIFY2(testState() == before,
+                 qPrintable("the modal window does not block the test window: " + testState()));
+        looks.append(info->grab().toImage());
+        info->close();
         QVERIFY(!info->isVisible());
     }
     QCOMPARE(looks.at(1), looks.at(0));
@@ -453,16 +446,13 @@ void WindowsTest::errorInTheMiddleOfATest()
     QRadioButton *target = Form1->RadioGroup2->button(2);
     target->installEventFilter(&thrower);
 
-    QString error;
-    whenModalShows("the error box", [&](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box);
-        QCOMPARE(box->icon(), QMessageBox::Critical);
-        error = box->text();
-        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
-    });
     chooseRating(Form1->RadioGroup2, 3);
-    QCOMPARE(error, u"Сбой при нажатии");
+    auto *box = qobject_cast<QMessageBox *>(modalShown());
+    QVERIFY2(box, "the error box did not show");
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->text(), u"Сбой при нажатии");
+    QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    QVERIFY2(!QApplication::activeModalWidget(), "the error box did not close after OK");
     QCOMPARE(testState(), u"4--- 1100 ");
 
     // The window stays usable and scores right.
@@ -552,17 +542,15 @@ void WindowsTest::keyboardAlone()
     QCOMPARE(testState(), u"343- 1111 ");
 
     // The end dialog opens with OK focused; Enter closes it.
-    bool okFocused = false;
-    whenModalShows("the end notice", [&](QWidget *modal) {
-        auto *box = static_cast<QMessageBox *>(modal);
-        okFocused = QApplication::focusWidget() == box->buttons().constFirst();
-        press(box, Qt::Key_Return);
-    });
     type(u"e"_qs);
-    QTRY_VERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after Enter");
-    QVERIFY(okFocused);
+    auto *box = qobject_cast<QMessageBox *>(modalShown());
+    QVERIFY2(box, "the end notice did not show");
+    QCOMPARE(focused(), box->buttons().constFirst());
+    press(box, Qt::Key_Return);
+    QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after Enter");
     QCOMPARE(testState(), u"3434 0000 Вы реалист");
     // The test over, the focus is on «Возврат»: one Space too many starts a new test.
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
     QCOMPARE(focused(), Form1->Button1);
     type(u" "_qs);
     QCOMPARE(testState(), u"---- 1000 Вы реалист");
@@ -580,26 +568,26 @@ void WindowsTest::keyboardAlone()
     while (focused() != Form1->RadioGroup1->button(0))
         type(u">"_qs);
     type(u"5>5>5"_qs);
-    whenModalShows("the end notice", [](QWidget *modal) { press(modal, Qt::Key_Escape); });
     type(u">5"_qs);
-    QTRY_VERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after Escape");
+    QWidget *notice = modalShown();
+    QVERIFY2(notice, "the end notice did not show");
+    press(notice, Qt::Key_Escape);
+    QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after Escape");
     QCOMPARE(testState(), u"5555 0000 Вы оптимист");
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
 
     // Escape closes the rules and about windows, and leaves the menu bar.
     for (QAction *command : {Form1->N3, Form1->N4}) {
         press(Form1, Qt::Key_F10);
         while (Form1->MainMenu1->activeAction() != command)
             type(u"r"_qs);
-        bool shown = false;
-        whenModalShows(command == Form1->N3 ? "the rules window" : "the about window",
-                       [&](QWidget *modal) {
-                           shown = true;
-                           press(modal, Qt::Key_Escape);
-                       });
         type(u"e"_qs);
-        QTRY_VERIFY2(shown, "Enter on the menu bar did not open the window");
-        QTRY_VERIFY2(!Form2->isVisible() && !Form3->isVisible(),
-                     "the window did not close after Escape");
+        QWidget *window = modalShown();
+        QVERIFY2(window == (command == Form1->N3 ? Form2 : static_cast<QWidget *>(Form3)),
+                 "Enter on the menu bar did not open the window");
+        press(window, Qt::Key_Escape);
+        QVERIFY2(!Form2->isVisible() && !Form3->isVisible(),
+                 "the window did not close after Escape");
         // As a person, goes on once the test window has the keyboard back.
         QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
     }

@@ -40,16 +40,12 @@ void takeWholeTest()
     chooseRating(Form1->RadioGroup2, 4);
     chooseRating(Form1->RadioGroup3, 2);
 
-    QString notice;
-    whenModalShows("the end notice", [&notice](QWidget *modal) {
-        auto *box = static_cast<QMessageBox *>(modal);
-        notice = box->text();
-        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
-    });
     chooseRating(Form1->RadioGroup4, 5);
-    expect(QTest::qWaitFor([&notice] { return !notice.isEmpty(); }, patience) && modalGone(),
-           "the end notice comes and goes");
-    expect(notice == u"Конец теста", "the end notice says the test is over");
+    auto *notice = qobject_cast<QMessageBox *>(modalShown(patience / 1000));
+    expect(notice && notice->text() == u"Конец теста", "the end notice says the test is over");
+    if (notice)
+        QTest::mouseClick(notice->buttons().constFirst(), Qt::LeftButton);
+    expect(modalGone(), "the end notice goes");
     expect(Total == 14 && Form1->Panel1->text() == u"Вы реалист", "3 4 2 5 is a realist's 14");
     expect(!Form1->RadioGroup1->isEnabled() && !Form1->RadioGroup4->isEnabled(),
            "the rows are locked");
@@ -58,11 +54,18 @@ void takeWholeTest()
     expect(Total == 0 && Form1->RadioGroup1->isEnabled() && Form1->RadioGroup1->itemIndex() == -1,
            "«Снова» starts again");
 
-    whenModalShows("the rules window",
-                   [](QWidget *modal) { QTest::keyClick(modal->windowHandle(), Qt::Key_Escape); });
     clickCommand(Form1->MainMenu1, Form1->N3);
-    whenModalShows("the about window", [](QWidget *modal) { modal->windowHandle()->close(); });
+    QWidget *rules = modalShown(patience / 1000);
+    expect(rules == Form2, "the rules window shows");
+    if (rules)
+        QTest::keyClick(rules->windowHandle(), Qt::Key_Escape);
+    expect(modalGone() && QTest::qWaitForWindowActive(Form1, patience),
+           "Escape closes the rules window");
     clickCommand(Form1->MainMenu1, Form1->N4);
+    QWidget *about = modalShown(patience / 1000);
+    expect(about == Form3, "the about window shows");
+    if (about)
+        about->windowHandle()->close();
     expect(modalGone() && !Form2->isVisible() && !Form3->isVisible(),
            "the rules and about windows open and close");
 

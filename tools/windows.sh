@@ -198,8 +198,7 @@ test_under_wine() {
     FONTCONFIG_FILE="$fonts" bash "$root/tests/on-virtual-screen.sh" --window-manager \
         --screen 2560x1600 bash -c '
             wineboot -i >/dev/null 2>&1
-            # A test may fail under Wine now and then (see the README): run again, up to thrice.
-            ctest --test-dir "$0" --output-on-failure --repeat until-pass:3 &&
+            ctest --test-dir "$0" --output-on-failure &&
                 bash "$1/tests/check-windows-install.sh" "$2" "$0/window_rects.exe" "$3"' \
         "$build" "$root" "$build/pol-butylki-$version-setup.exe" "${BOTTLE_SCREENSHOTS-}" ||
         code=$?

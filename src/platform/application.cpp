@@ -3,6 +3,7 @@
 #include "apptitle.h"
 #include "form.h"
 #include "messages.h"
+#include "modalaccessibility.h"
 
 #include <QDir>
 #include <QFont>
@@ -70,6 +71,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     icon.addFile(QStringLiteral(":/bottle-64.png"));
     setWindowIcon(icon);
     setDesktopFileName(QStringLiteral("ru.polbutylki.Bottle"));
+    installModalAwareAccessibility();
     registerCarriedFonts();
     for (const StandIn &standIn : standIns)
         QFont::insertSubstitution(standIn.designed, standIn.family);

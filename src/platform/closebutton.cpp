@@ -1,7 +1,5 @@
 #include "closebutton.h"
 
-#include "modality.h"
-
 CloseButton::CloseButton(QWidget *parent) : QPushButton(parent)
 {
     // A picture of our own: looking the style's one up in the desktop's icon theme costs a sixth
@@ -9,9 +7,5 @@ CloseButton::CloseButton(QWidget *parent) : QPushButton(parent)
     QIcon glyph(QStringLiteral(":/close-16.png"));
     glyph.addFile(QStringLiteral(":/close-32.png"));
     setIcon(glyph);
-    // A click through an assistive tool reaches it under a modal window too.
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (!isBlockedByModal(this))
-            window()->close();
-    });
+    connect(this, &QPushButton::clicked, this, [this] { window()->close(); });
 }

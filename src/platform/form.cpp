@@ -1,12 +1,10 @@
 #include "form.h"
 
-#include "modality.h"
 #include "nativeframe.h"
 #include "screenplace.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QShortcut>
@@ -27,31 +25,13 @@ void Form::setOuterGeometry(const QRect &geometry)
 
 void Form::showModal()
 {
-    const QPointer<QWidget> active = QApplication::activeWindow();
+    if (isVisible()) {
+        activateWindow();
+        return;
+    }
+    m_covered = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
-    // In place before the window shows: showing it may already handle events (on Windows it
-    // does), and Escape or a close among them must end the loop. Closed that early, the window
-    // needs no loop at all.
-    QEventLoop loop;
-    m_modalLoop = &loop;
     show();
-    if (m_modalLoop)
-        loop.exec();
-    m_modalLoop = nullptr;
-    // The window it was shown over takes the keyboard again.
-    if (active)
-        active->activateWindow();
-}
-
-void Form::showModalSoon()
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!isBlockedByModal(this))
-                showModal();
-        },
-        Qt::QueuedConnection);
 }
 
 void Form::formLoaded()
@@ -69,9 +49,10 @@ bool Form::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Hide:
-        // A minimised window is hidden by the window system, not closed.
-        if (m_modalLoop && !event->spontaneous())
-            std::exchange(m_modalLoop, nullptr)->quit();
+        // Closed, not minimised (the window system hides a minimised window): the window it
+        // covered takes the keyboard again.
+        if (m_covered && !event->spontaneous())
+            std::exchange(m_covered, nullptr)->activateWindow();
         break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -91,7 +72,7 @@ bool Form::event(QEvent *event)
 
 void Form::keyPressEvent(QKeyEvent *event)
 {
-    if (m_modalLoop && event->matches(QKeySequence::Cancel))
+    if (isModal() && event->matches(QKeySequence::Cancel))
         close();
     else
         QMainWindow::keyPressEvent(event);

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QRect>
 
-class QEventLoop;
 class QKeyEvent;
 
 // A window of the program, laid out by its form description (a Qt Designer form).
@@ -32,11 +31,9 @@ public:
     QRect outerGeometry() const { return m_outerGeometry; }
     void setOuterGeometry(const QRect &geometry);
 
-    // Shows the window modal to the whole program; returns once it is closed again.
+    // Shows the window modal to the whole program and returns at once; the window it covers takes
+    // the keyboard back when it closes. Asked for again while it shows, it stays the one window.
     void showModal();
-    // The same from the event loop, once the command that asks for it is handled and answered,
-    // unless another modal window shows by then.
-    void showModalSoon();
 
 protected:
     // To be called by each window once its form description is applied: sets the font heights
@@ -55,7 +52,7 @@ private:
     void leaveMenuBar();
 
     QRect m_outerGeometry;
-    QEventLoop *m_modalLoop = nullptr;
+    QPointer<QWidget> m_covered;
     QPointer<QWidget> m_focusBeforeMenuBar;
     bool m_fittedToFrame = false;
 };

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -25,7 +24,10 @@ public:
     {
         const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
         const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        auto *grid = static_cast<QGridLayout *>(layout());
+        // Qt lays its message box out on a grid; were it ever otherwise, the box keeps Qt's width.
+        auto *grid = qobject_cast<QGridLayout *>(layout());
+        if (!grid)
+            return;
         grid->addItem(new QSpacerItem(title.horizontalAdvance(windowTitle()) + 6 * titleBar, 0),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
@@ -43,16 +45,18 @@ protected:
 
 void showBox(QMessageBox::Icon icon, const QString &text)
 {
-    // Over the active window, which gets the focus back when the box closes.
-    const QPointer<QWidget> active = QApplication::activeWindow();
-    CentredBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, active);
-    box.setWindowModality(Qt::ApplicationModal);
+    // Over the active window, which gets the keyboard back when the box closes.
+    QWidget *active = QApplication::activeWindow();
+    auto *box =
+        new CentredBox(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, active);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
     // The button says "OK" and nothing else, whatever the desktop adds to dialog buttons.
-    box.button(QMessageBox::Ok)->setIcon(QIcon());
-    box.makeRoomForCaption();
-    box.exec();
+    box->button(QMessageBox::Ok)->setIcon(QIcon());
+    box->makeRoomForCaption();
     if (active)
-        active->activateWindow();
+        QObject::connect(box, &QDialog::finished, active, &QWidget::activateWindow);
+    box->show();
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 class QString;
 
-// The program's two standard dialogs. Both are modal, carry the application's title as their
-// caption, sit in the middle of the screen and return once the user dismissed them.
+// The program's two standard dialogs. Both are modal to the whole program, carry the
+// application's title as their caption and sit in the middle of the screen. Showing one returns
+// at once; the box goes when the user dismisses it, and the window it covered takes the keyboard
+// again.
 
 // A plain notice: the text, no icon, a single "OK" button.
 void showMessage(const QString &text);

@@ -1,7 +1,5 @@
 #include "ratinggroup.h"
 
-#include "modality.h"
-
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -26,15 +24,10 @@ protected:
 
 RatingGroup::RatingGroup(QWidget *parent) : QGroupBox(parent)
 {
-    // Whatever checks a button, a click, a key or an assistive tool's toggle, toggles it. An
-    // assistive tool's toggle reaches a window that a modal one covers, and is undone there.
-    connect(&m_buttons, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
-        if (!checked || m_settingIndex)
-            return;
-        if (isBlockedByModal(this))
-            setItemIndex(m_chosen);
-        else
-            userChose(index);
+    // Whatever checks a button, a click, a key or an assistive tool's toggle, toggles it.
+    connect(&m_buttons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked && !m_settingIndex)
+            userChose();
     });
 }
 
@@ -70,7 +63,6 @@ void RatingGroup::setItemIndex(int index)
     } else {
         m_buttons.button(index)->setChecked(true);
     }
-    m_chosen = itemIndex();
     updateTabStop();
 }
 
@@ -153,9 +145,8 @@ bool RatingGroup::handleKey(int index, const QKeyEvent *key)
     return false;
 }
 
-void RatingGroup::userChose(int index)
+void RatingGroup::userChose()
 {
-    m_chosen = index;
     updateTabStop();
     emit selectionChanged();
 }

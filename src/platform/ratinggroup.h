@@ -13,7 +13,8 @@ class QRadioButton;
 // program reads and sets it through itemIndex; the user changes it by mouse, keyboard or an
 // assistive tool, and only such a change to a different item raises selectionChanged, after the
 // index is updated. (Choosing the item already chosen changes nothing, so it raises nothing.)
-// While a modal window covers the group's window, nothing the user does changes it.
+// While a modal window covers the group's window, nothing the user does changes it (Qt holds off
+// the mouse and the keys, and installModalAwareAccessibility an assistive tool's toggle).
 //
 // Keyboard: the group is one stop in the tab order, at its chosen item or else its first. The
 // arrow keys move the focus among the items without choosing; Space or Enter chooses the focused
@@ -62,7 +63,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void userChose(int index);
+    void userChose();
     void arrangeButtons();
     void describeEnds();
     void updateTabStop();
@@ -70,7 +71,6 @@ private:
 
     QStringList m_items;
     int m_columns = 1;
-    int m_chosen = -1;
     bool m_settingIndex = false;
     QString m_firstItemDescription;
     QString m_lastItemDescription;
