@@ -87,6 +87,8 @@ private slots:
     void restart();
     void infoWindowsLeaveTheTest_data();
     void infoWindowsLeaveTheTest();
+    void modalHoldsOffTheTestWindow_data();
+    void modalHoldsOffTheTestWindow();
     void rulesWindow();
     void aboutWindow();
     void waysOut_data();
@@ -369,6 +371,68 @@ void WindowsTest::infoWindowsLeaveTheTest()
     // The test goes on where it stood.
     answer(u"2435"_qs);
     QCOMPARE(testState(), u"2435 0000 Вы реалист");
+}
+
+void WindowsTest::modalHoldsOffTheTestWindow_data()
+{
+    QTest::addColumn<int>("opened");
+    QTest::newRow("the rules window") << 2;
+    QTest::newRow("the about window") << 3;
+    QTest::newRow("the end notice") << 0;
+}
+
+namespace {
+
+// Counts the presses that reach any widget it watches.
+class PressCounter : public QObject
+{
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return false;
+    }
+};
+
+} // namespace
+
+void WindowsTest::modalHoldsOffTheTestWindow()
+{
+    QFETCH(int, opened);
+    if (opened) {
+        answer(u"24"_qs);
+        clickCommand(Form1->MainMenu1, opened == 2 ? Form1->N3 : Form1->N4);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            chooseRating(rows().at(i), 3);
+    }
+    QWidget *modal = modalShown();
+    QVERIFY2(modal, "no modal window showed");
+    const QString before = testState();
+
+    // Every place a person could click on the test window: each rating, both buttons, each command.
+    PressCounter counter;
+    for (QWidget *widget : Form1->findChildren<QWidget *>())
+        widget->installEventFilter(&counter);
+    for (RatingGroup *row : rows()) {
+        for (int i = 0; i < 5; ++i)
+            QTest::mouseClick(row->button(i), Qt::LeftButton, {}, clickPoint(row->button(i)));
+    }
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+    for (QAction *command : Form1->MainMenu1->actions())
+        clickCommand(Form1->MainMenu1, command);
+
+    QVERIFY2(counter.presses == 0,
+             qPrintable(u"%1 presses reached the test window"_qs.arg(counter.presses)));
+    QCOMPARE(testState(), before);
+    QCOMPARE(QApplication::activeModalWidget(), modal);
+    QVERIFY(Form1->isVisible());
+    modal->close();
 }
 
 void WindowsTest::rulesWindow()
