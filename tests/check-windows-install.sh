@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, used as a person uses it: installed silently, the program
 # started from its Start-menu entry, a whole test taken by real clicks, the rules and about windows
-# opened, «Выход»; then uninstalled, leaving nothing of ours behind. Run in a fresh Wine prefix, on
-# an X server with a window manager:
-#   check-windows-install.sh SETUP.EXE WINDOW_RECTS.EXE [SCREENSHOTS_FOLDER]
+# each opened by the keyboard and by the mouse and closed by Escape, with a person's pauses, and a
+# click on the test window under them refused; «Выход»; then uninstalled, leaving nothing of ours
+# behind. Run in a fresh Wine prefix, on an X server with a window manager:
+#   check-windows-install.sh SETUP.EXE WINDOW_RECTS.EXE WINDOW_POINTS.EXE [SCREENSHOTS_FOLDER]
 # Screenshots, when a folder is given, need xwd (x11-apps) and convert (imagemagick).
 set -euo pipefail
 setup=$1
 rects=$2
-shots=${3-}
+points=$3
+shots=${4-}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -48,6 +50,13 @@ version=$(wrestool -x --raw --type=16 "$exe" | strings -e l -n 3 | tr '\n' ' ')
 strings -e l "$entry" | grep -qi 'Programs\\Pol-butylki\\bottle.exe' ||
     fail "the Start-menu entry does not start the installed bottle.exe"
 
+# Where to click in the test window's client area, as it is laid out with the fonts here.
+declare -A at
+while read -r what x y; do
+    at[$what]="$x $y"
+done < <(wine "$points" | tr -d '\r' | sed 's/^rating \([0-9]\) \([0-9]\)/rating-\1-\2/')
+[ -n "${at[N3]-}" ] && [ -n "${at[BitBtn1]-}" ] || fail "window_points.exe said where nothing is"
+
 wine start /wait "$(winepath -w "$entry")" &
 program=$!
 
@@ -77,15 +86,14 @@ window=$(find_window 'Пол-бутылки')
 expect_outer 'Пол-бутылки' "the test window" "204 153 608 484"
 shoot test-window
 
-# Inside the window: the menu bar, then the form as designed. A rating is chosen on its indicator.
-menu_bar=20
 click() {
-    xdotool mousemove --window "$window" "$1" "$((menu_bar + $2))" click 1
+    # shellcheck disable=SC2086 # "x y"
+    xdotool mousemove --window "$window" ${at[$1]} click 1
     sleep 0.3
 }
-row=0
+row=1
 for rating in 4 2 5 3; do
-    click $((200 + 8 + 46 * (rating - 1) + 7)) $((80 + 64 * row + 14 + 15))
+    click "rating-$row-$rating"
     row=$((row + 1))
 done
 notice=$(find_window bottle)
@@ -97,18 +105,55 @@ for _ in $(seq 50); do
 done
 ! xdotool search --onlyvisible --name '^bottle$' >/dev/null || fail "the end notice did not close after Return"
 
-# «Правила» and «О программе» from the menu bar, by the keyboard, each at its designed place.
-for shown in 'Правила :649 225 355 224:Right Right' 'О программе:761 513 248 151:Right Right Right'; do
-    IFS=: read -r title designed keys <<<"$shown"
-    xdotool windowactivate --sync "$window" key F10 $keys Return
-    info=$(find_window "$title")
-    expect_outer "$title" "«${title% }»" "$designed"
-    shoot "window-${title// /}"
-    xdotool windowactivate --sync "$info" key Escape
-    sleep 0.5
+active() {
+    for _ in $(seq 50); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+gone() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# «Правила» and «О программе», each from the menu bar by the keyboard (F10 and the arrows) and by
+# the mouse, at its designed place, as a person takes it: a pause between steps; «Выход» on the
+# test window under it refused; Escape after a two-second look.
+for shown in 'Правила :649 225 355 224:N3:Right Right' 'О программе:761 513 248 151:N4:Right Right Right'; do
+    IFS=: read -r title designed command keys <<<"$shown"
+    for way in keyboard mouse; do
+        xdotool windowactivate --sync "$window"
+        sleep 1
+        if [ "$way" = keyboard ]; then
+            # shellcheck disable=SC2086 # one key each
+            for key in F10 $keys Return; do
+                xdotool key "$key"
+                sleep 0.5
+            done
+        else
+            click "$command"
+        fi
+        info=$(find_window "$title")
+        expect_outer "$title" "«${title% }»" "$designed"
+        [ "$way" = mouse ] || shoot "window-${title// /}"
+        sleep 1
+        click BitBtn1
+        sleep 1
+        kill -0 "$program" 2>/dev/null || fail "«Выход» under «${title% }» ended the program"
+        xdotool search --onlyvisible --name "^$title\$" >/dev/null ||
+            fail "«Выход» under «${title% }» closed it"
+        sleep 2
+        active "$info" || fail "«${title% }» does not have the keyboard"
+        xdotool key Escape
+        gone "$title" || fail "«${title% }», opened by the $way, did not close after Escape"
+    done
 done
 
-click $((360 + 37)) $((344 + 12)) # «Выход»
+click BitBtn1
 code=0
 timeout 15 tail --pid="$program" -f /dev/null || fail "the program did not end within 15 s of «Выход»"
 wait "$program" || code=$?

@@ -2,6 +2,7 @@
 #include "platform/label.h"
 #include "platform/messages.h"
 #include "platform/ratinggroup.h"
+#include "platform/screenplace.h"
 #include "support.h"
 
 #include <QMessageBox>
@@ -30,6 +31,8 @@ private slots:
     void messageBox_data();
     void messageBox();
     void errorBox();
+    void windowKeptInside_data();
+    void windowKeptInside();
 
 private:
     // A shown rating group of five items in the windows' font.
@@ -298,6 +301,48 @@ void PlatformTest::errorBox()
     // The program goes on: the next press works as usual.
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
+}
+
+void PlatformTest::windowKeptInside_data()
+{
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("placed");
+
+    const QRect screen(0, 0, 800, 600);
+    QTest::newRow("inside") << QRect(204, 153, 300, 200) << screen << QRect(204, 153, 300, 200);
+    QTest::newRow("filling it") << QRect(0, 0, 800, 600) << screen << QRect(0, 0, 800, 600);
+    QTest::newRow("off the left") << QRect(-40, 100, 300, 200) << screen << QRect(0, 100, 300, 200);
+    QTest::newRow("off the top") << QRect(100, -30, 300, 200) << screen << QRect(100, 0, 300, 200);
+    QTest::newRow("off the right")
+        << QRect(600, 100, 300, 200) << screen << QRect(500, 100, 300, 200);
+    QTest::newRow("off the bottom")
+        << QRect(100, 500, 300, 200) << screen << QRect(100, 400, 300, 200);
+    QTest::newRow("off a corner") << QRect(700, -50, 300, 200) << screen << QRect(500, 0, 300, 200);
+    QTest::newRow("wider than the area")
+        << QRect(100, 100, 900, 200) << screen << QRect(0, 100, 900, 200);
+    QTest::newRow("higher than the area")
+        << QRect(-20, 100, 300, 700) << screen << QRect(0, 0, 300, 700);
+    QTest::newRow("larger than the area")
+        << QRect(204, 153, 1000, 800) << screen << QRect(0, 0, 1000, 800);
+    // A second screen right of and below the first, its area less a panel at its top.
+    const QRect second(1280, 24, 1024, 744);
+    QTest::newRow("second screen, inside")
+        << QRect(1400, 100, 300, 200) << second << QRect(1400, 100, 300, 200);
+    QTest::newRow("second screen, off its left and top")
+        << QRect(204, 0, 300, 200) << second << QRect(1280, 24, 300, 200);
+    QTest::newRow("second screen, off its right and bottom")
+        << QRect(2200, 700, 300, 200) << second << QRect(2004, 568, 300, 200);
+    QTest::newRow("second screen, larger")
+        << QRect(1300, 30, 1100, 800) << second << QRect(1280, 24, 1100, 800);
+}
+
+void PlatformTest::windowKeptInside()
+{
+    QFETCH(QRect, outer);
+    QFETCH(QRect, area);
+    QFETCH(QRect, placed);
+    QCOMPARE(keptInside(outer, area), placed);
 }
 
 BOTTLE_TEST_MAIN(PlatformTest)

@@ -199,7 +199,8 @@ test_under_wine() {
         --screen 2560x1600 bash -c '
             wineboot -i >/dev/null 2>&1
             ctest --test-dir "$0" --output-on-failure &&
-                bash "$1/tests/check-windows-install.sh" "$2" "$0/window_rects.exe" "$3"' \
+                bash "$1/tests/check-windows-install.sh" "$2" "$0/window_rects.exe" \
+                    "$0/window_points.exe" "$3"' \
         "$build" "$root" "$build/pol-butylki-$version-setup.exe" "${BOTTLE_SCREENSHOTS-}" ||
         code=$?
     wineserver -k 2>/dev/null || true
