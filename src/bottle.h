@@ -27,6 +27,7 @@ public:
     void N4Click(QObject *Sender);
 
 private:
+    void startAgain();
     RatingGroup *ratingRow(int number) const;
 
     int itemIndex(int row) const override;

@@ -97,6 +97,8 @@ private slots:
     void keyboardAlone();
     void menuBarLeftByAClick_data();
     void menuBarLeftByAClick();
+    void restartTakesTheKeyboardToRowOne_data();
+    void restartTakesTheKeyboardToRowOne();
 };
 
 void WindowsTest::init()
@@ -619,6 +621,7 @@ void WindowsTest::keyboardAlone()
     type(u" "_qs);
     QCOMPARE(testState(), u"---- 1000 Вы реалист");
     QVERIFY(Form1->isVisible());
+    QCOMPARE(focused(), Form1->RadioGroup1->button(0));
 
     // F10 reaches the menu bar: «Снова» first.
     press(Form1, Qt::Key_F10);
@@ -626,11 +629,9 @@ void WindowsTest::keyboardAlone()
     QCOMPARE(Form1->MainMenu1->activeAction(), Form1->N1);
     type(u"e"_qs);
     QCOMPARE(testState(), u"---- 1000 Вы реалист");
-    QVERIFY(focused() != Form1->MainMenu1);
+    QCOMPARE(focused(), Form1->RadioGroup1->button(0));
 
     // A second test, with digits, and Escape for the end dialog.
-    while (focused() != Form1->RadioGroup1->button(0))
-        type(u">"_qs);
     type(u"5>5>5"_qs);
     type(u">5"_qs);
     QWidget *notice = modalShown();
@@ -655,28 +656,33 @@ void WindowsTest::keyboardAlone()
         // As a person, goes on once the test window has the keyboard back.
         QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
     }
+    QWidget *before = focused();
+    QVERIFY(before);
     press(Form1, Qt::Key_F10);
     press(Form1, Qt::Key_Escape);
     QVERIFY(!Form1->MainMenu1->activeAction());
-    QVERIFY(focused() != Form1->MainMenu1);
+    QCOMPARE(focused(), before);
 }
 
 void WindowsTest::menuBarLeftByAClick_data()
 {
     // Where the click after F10 goes: a component of the test window by name (or rating 3 in row
     // 1), and the point in it.
+    // The focus then goes to the rating clicked, or else back to where it was: the first rating.
     QTest::addColumn<QString>("widget");
     QTest::addColumn<QPoint>("at");
-    QTest::newRow("a rating") << u"rating"_qs << QPoint(10, 10);
-    QTest::newRow("a statement") << u"Label3"_qs << QPoint(5, 5);
-    QTest::newRow("a greyed row") << u"RadioGroup3"_qs << QPoint(5, 5);
-    QTest::newRow("the window") << u"centralwidget"_qs << QPoint(5, 450);
+    QTest::addColumn<int>("focusedRating");
+    QTest::newRow("a rating") << u"rating"_qs << QPoint(10, 10) << 3;
+    QTest::newRow("a statement") << u"Label3"_qs << QPoint(5, 5) << 1;
+    QTest::newRow("a greyed row") << u"RadioGroup3"_qs << QPoint(5, 5) << 1;
+    QTest::newRow("the window") << u"centralwidget"_qs << QPoint(5, 450) << 1;
 }
 
 void WindowsTest::menuBarLeftByAClick()
 {
     QFETCH(QString, widget);
     QFETCH(QPoint, at);
+    QFETCH(int, focusedRating);
     QWidget *clicked =
         widget == u"rating" ? Form1->RadioGroup1->button(2) : Form1->findChild<QWidget *>(widget);
     QVERIFY(clicked);
@@ -686,7 +692,37 @@ void WindowsTest::menuBarLeftByAClick()
     QTest::mouseClick(clicked, Qt::LeftButton, {}, at);
     const QAction *lit = Form1->MainMenu1->activeAction();
     QVERIFY2(!lit, lit ? qPrintable(u"«"_qs + lit->text() + u"» still lit"_qs) : "");
-    QVERIFY(focused() != Form1->MainMenu1);
+    QCOMPARE(focused(), Form1->RadioGroup1->button(focusedRating - 1));
+}
+
+void WindowsTest::restartTakesTheKeyboardToRowOne_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("«Возврат» clicked") << u"button"_qs;
+    QTest::newRow("«Снова» clicked") << u"command"_qs;
+    QTest::newRow("«Снова» from the keyboard") << u"F10"_qs;
+}
+
+void WindowsTest::restartTakesTheKeyboardToRowOne()
+{
+    QFETCH(QString, way);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    // The focus in row 4, which the restart greys.
+    type(u"2>2>2>"_qs);
+    QCOMPARE(focused(), Form1->RadioGroup4->button(0));
+    if (way == u"button") {
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    } else if (way == u"command") {
+        clickCommand(Form1->MainMenu1, Form1->N1);
+    } else {
+        press(Form1, Qt::Key_F10);
+        type(u"e"_qs);
+    }
+    QCOMPARE(testState(), u"---- 1000 ");
+    QCOMPARE(focused(), Form1->RadioGroup1->button(0));
+    // And the keys go on there.
+    type(u"4"_qs);
+    QCOMPARE(testState(), u"4--- 1100 ");
 }
 
 BOTTLE_TEST_MAIN(WindowsTest)
