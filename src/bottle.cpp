@@ -51,12 +51,12 @@ void TForm1::RadioGroup4Click(QObject *)
 
 void TForm1::Button1Click(QObject *)
 {
-    m_scoring.restart();
+    startAgain();
 }
 
 void TForm1::N1Click(QObject *)
 {
-    m_scoring.restart();
+    startAgain();
 }
 
 void TForm1::N2Click(QObject *)
@@ -72,6 +72,14 @@ void TForm1::N3Click(QObject *)
 void TForm1::N4Click(QObject *)
 {
     Form3->showModal();
+}
+
+void TForm1::startAgain()
+{
+    m_scoring.restart();
+    // A new test starts where the first one did, with the keyboard in row 1: the row the focus was
+    // in may have been greyed.
+    RadioGroup1->setFocus(Qt::OtherFocusReason);
 }
 
 RatingGroup *TForm1::ratingRow(int number) const
