@@ -15,8 +15,8 @@
 
 namespace {
 
-// Memcheck runs everything many times slower.
-constexpr int patience = 60'000;
+// Memcheck runs everything many times slower: the longest any one step may take.
+constexpr int patience = 15'000;
 
 int failures = 0;
 
@@ -70,6 +70,10 @@ void takeWholeTest()
            "the rules and about windows open and close");
 
     clickCommand(Form1->MainMenu1, Form1->N2);
+    QTimer::singleShot(patience, [] {
+        expect(false, "«Выход» ends the program");
+        QCoreApplication::exit(1);
+    });
 }
 
 } // namespace
