@@ -89,6 +89,8 @@ private slots:
     void infoWindowsLeaveTheTest();
     void modalHoldsOffTheTestWindow_data();
     void modalHoldsOffTheTestWindow();
+    void windowAskedForTwice_data();
+    void windowAskedForTwice();
     void rulesWindow();
     void aboutWindow();
     void waysOut_data();
@@ -435,6 +437,34 @@ void WindowsTest::modalHoldsOffTheTestWindow()
     QCOMPARE(QApplication::activeModalWidget(), modal);
     QVERIFY(Form1->isVisible());
     modal->close();
+}
+
+void WindowsTest::windowAskedForTwice_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::newRow("the rules window") << 2;
+    QTest::newRow("the about window") << 3;
+}
+
+void WindowsTest::windowAskedForTwice()
+{
+    QFETCH(int, window);
+    Form *info = designedWindow(window);
+    info->showModal();
+    info->showModal();
+    QCOMPARE(modalShown(), info);
+    int shown = 0;
+    for (QWidget *topLevel : QApplication::topLevelWidgets())
+        shown += topLevel->isVisible();
+    QCOMPARE(shown, 2);
+    QTest::keyClick(info->windowHandle(), Qt::Key_Escape);
+    QVERIFY2(!info->isVisible() && !QApplication::activeModalWidget(),
+             "one Escape did not close it");
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
+    // Nothing is left running: «Выход» ends the program at once.
+    QTimer::singleShot(0, Form1, [] { leaveBy(WayOut::Command); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
 }
 
 void WindowsTest::rulesWindow()
