@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     for (QAction *command : form.MainMenu1->actions())
         print(command->objectName(), form.MainMenu1,
               form.MainMenu1->actionGeometry(command).center());
-    for (const QWidget *button : {static_cast<QWidget *>(form.BitBtn1), form.Button1})
+    for (const QWidget *button : std::initializer_list<const QWidget *>{form.BitBtn1, form.Button1})
         print(button->objectName(), button, button->rect().center());
     return 0;
 }
