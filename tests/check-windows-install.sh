@@ -57,8 +57,10 @@ while read -r what x y; do
 done < <(wine "$points" | tr -d '\r' | sed 's/^rating \([0-9]\) \([0-9]\)/rating-\1-\2/')
 [ -n "${at[N3]-}" ] && [ -n "${at[BitBtn1]-}" ] || fail "window_points.exe said where nothing is"
 
+# Started as the Start menu starts it. Wine's launcher does not wait for a program started
+# through a shortcut: the program is watched by its process and its window.
 wine start /wait "$(winepath -w "$entry")" &
-program=$!
+running() { pgrep -f 'Pol-butylki.bottle\.exe' >/dev/null; }
 
 # Where Windows has a window, frame included: x y width height. (The X window manager draws a
 # frame of its own round what Wine shows of it.)
@@ -143,7 +145,8 @@ for shown in 'Правила :649 225 355 224:N3:Right Right' 'О програм
         sleep 1
         click BitBtn1
         sleep 1
-        kill -0 "$program" 2>/dev/null || fail "«Выход» under «${title% }» ended the program"
+        running && xdotool search --onlyvisible --name '^Пол-бутылки$' >/dev/null ||
+            fail "«Выход» under «${title% }» ended the program"
         xdotool search --onlyvisible --name "^$title\$" >/dev/null ||
             fail "«Выход» under «${title% }» closed it"
         sleep 2
@@ -154,10 +157,11 @@ for shown in 'Правила :649 225 355 224:N3:Right Right' 'О програм
 done
 
 click BitBtn1
-code=0
-timeout 15 tail --pid="$program" -f /dev/null || fail "the program did not end within 15 s of «Выход»"
-wait "$program" || code=$?
-[ "$code" -eq 0 ] || fail "the program ended with exit code $code"
+for _ in $(seq 150); do
+    running || break
+    sleep 0.1
+done
+! running || fail "the program did not end within 15 s of «Выход»"
 
 # The uninstaller copies itself away and returns at once: wait for it to finish.
 wine "$installed/uninstall.exe" /S || fail "the silent uninstall failed"
