@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <algorithm>
 #include <optional>
@@ -180,21 +181,26 @@ void ProgramTest::quietInNormalUse()
     QFETCH(QString, platform);
     QFETCH(QStringList, changes);
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run on an X server: on-virtual-screen.sh");
-    // The bus daemons running, by their names in /proc.
-    const auto busProcesses = [] {
+    // A bus the program started would have inherited its environment, and this mark in it: the
+    // daemons of other tests running beside this one do not count.
+    const QString mark = u"BOTTLE_TEST_RUN="_qs + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const auto busesStarted = [&mark] {
         int count = 0;
         for (const QString &process : QDir(u"/proc"_qs).entryList(QDir::Dirs)) {
             QFile name(u"/proc/"_qs + process + u"/comm"_qs);
-            if (process.toInt() > 0 && name.open(QIODevice::ReadOnly)) {
-                const QByteArray command = name.readAll().trimmed();
-                count += command == "dbus-launch" || command == "dbus-daemon";
-            }
+            QFile environment(u"/proc/"_qs + process + u"/environ"_qs);
+            if (process.toInt() <= 0 || !name.open(QIODevice::ReadOnly) ||
+                !environment.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray command = name.readAll().trimmed();
+            count += (command == "dbus-launch" || command == "dbus-daemon") &&
+                     environment.readAll().split('\0').contains(mark.toUtf8());
         }
         return count;
     };
-    const int busesBefore = busProcesses();
     QTemporaryDir temporary;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(mark.section(u'=', 0, 0), mark.section(u'=', 1));
     env.insert(u"QT_QPA_PLATFORM"_qs, platform);
     env.insert(u"TMPDIR"_qs, temporary.path());
     change(env, changes);
@@ -215,9 +221,8 @@ void ProgramTest::quietInNormalUse()
     QCOMPARE(QString::fromLocal8Bit(bottle.readAllStandardError()), QString());
     QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
-    const int busesAfter = busProcesses();
-    QVERIFY2(busesAfter <= busesBefore,
-             qPrintable(u"bus daemons left running: %1"_qs.arg(busesAfter - busesBefore)));
+    const int busesLeft = busesStarted();
+    QVERIFY2(busesLeft == 0, qPrintable(u"bus daemons left running: %1"_qs.arg(busesLeft)));
 }
 
 void ProgramTest::wholeTestInARealWindow_data()

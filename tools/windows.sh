@@ -33,24 +33,36 @@ install_packages() {
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# Where the machine's apt sources have no deb-src line for Debian, one is added for the download
+# and taken away again, so that the sources are left as they were found.
+added_source_list=
+remove_added_source_list() {
+    [ -z "$added_source_list" ] && return 0
+    as_root rm -f "$added_source_list"
+    added_source_list=
+}
+trap remove_added_source_list EXIT
+
 # Debian's qt6-base source, its patch series applied, in $cache/src.
 fetch_qt_source() {
-    local list=/etc/apt/sources.list.d/pol-butylki-source.sources
-    if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
-        as_root tee "$list" >/dev/null <<'EOF'
+    mkdir -p "$cache/src"
+    if ! ls "$cache/src"/qt6-base_*.dsc >/dev/null 2>&1; then
+        if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
+            added_source_list=/etc/apt/sources.list.d/pol-butylki-source.sources
+            as_root tee "$added_source_list" >/dev/null <<'EOF'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+            as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+        fi
+        (cd "$cache/src" && apt-get source --download-only -qq qt6-base >/dev/null)
+        remove_added_source_list
     fi
-    mkdir -p "$cache/src"
-    (cd "$cache/src" && ls qt6-base_*.dsc >/dev/null 2>&1 ||
-        apt-get source --download-only -qq qt6-base >/dev/null)
     local dsc
-    dsc=$(ls "$cache/src"/qt6-base_*.dsc | tail -n 1)
+    dsc=$(ls "$cache/src"/qt6-base_*.dsc | sort -V | tail -n 1)
     qt_source_version=$(sed -n 's/^Version: //p' "$dsc")
     qt_source="$cache/src/qt6-base-$qt_source_version"
     [ -d "$qt_source" ] ||
@@ -91,17 +103,19 @@ build_qt() {
     [ -f "$qt/.complete" ] && return 0
 
     stage "Qt $qt_source_version for Windows: building into $qt (the first time takes most of an hour)"
-    # The install folder starts afresh; a build that was stopped goes on where it was.
+    # The install folder starts afresh; a build that was stopped goes on where it was. The logs of
+    # Qt's configure and build are kept beside it.
+    local logs="$qt.logs"
     rm -rf "$qt"
-    mkdir -p "$qt" "$qt.build"
+    mkdir -p "$qt" "$qt.build" "$logs"
     # The installed Qt's own toolchain file loads this one: keep a copy that outlives the tree.
     cp "$root/tools/mingw-w64-x86_64.cmake" "$qt/mingw-w64-x86_64.cmake"
     (cd "$qt.build" && nice "$qt_source/configure" -prefix "$qt" "${qt_configure[@]}" -- \
         -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/mingw-w64-x86_64.cmake" \
-        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) >"$qt.build/configure.log" 2>&1 ||
-        { tail -n 40 "$qt.build/configure.log" >&2; return 1; }
-    nice cmake --build "$qt.build" --parallel "$jobs" >"$qt.build/build.log" 2>&1 ||
-        { grep -m 20 -B 2 -A 8 'error' "$qt.build/build.log" >&2; return 1; }
+        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake") \
+        >"$logs/configure.log" 2>&1 || { tail -n 40 "$logs/configure.log" >&2; return 1; }
+    nice cmake --build "$qt.build" --parallel "$jobs" >"$logs/build.log" 2>&1 ||
+        { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }
     cmake --install "$qt.build" >/dev/null
     rm -rf "$qt.build"
     touch "$qt/.complete"
@@ -128,8 +142,6 @@ stage_folder() {
     cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
     cp "$qt/plugins/imageformats/qjpeg.dll" "$folder/imageformats/"
     cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
-    local runtime
-    runtime=$(dirname "$("$triplet-g++-posix" -print-libgcc-file-name)")
     cp "$runtime"/{libstdc++-6.dll,libgcc_s_seh-1.dll} "/usr/$triplet/lib/libwinpthread-1.dll" \
         "$folder/"
     find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec "$triplet-strip" --strip-unneeded {} +
@@ -183,34 +195,27 @@ pack_installer() {
 # The tests under Wine, in a fresh prefix on an X server of the run's own; then the installer, the
 # installed program driven by real clicks, and the uninstaller.
 test_under_wine() {
-    local prefix runtime
     prefix=$(mktemp -d)
+    # Whatever way the tests end, the Wine server ends and the scratch prefix goes.
+    trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"; remove_added_source_list' EXIT
     # No Mono or Gecko to offer, and no menu entries written into the host's desktop.
     export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     # The tests find Qt's DLLs, and its plugins beside them; the installed program its own.
-    runtime=$(dirname "$("$triplet-g++-posix" -print-libgcc-file-name)")
     export WINEPATH="Z:${qt//\//\\}\\bin;Z:${runtime//\//\\};Z:\\usr\\$triplet\\lib"
     # The host's fonts hidden, as on a Windows machine without them; Wine keeps its own.
     local fonts="$prefix/no-fonts.conf"
     printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig/>\n' >"$fonts"
-    local code=0
     FONTCONFIG_FILE="$fonts" bash "$root/tests/on-virtual-screen.sh" --window-manager \
-        --screen 2560x1600 bash -c '
-            wineboot -i >/dev/null 2>&1
-            ctest --test-dir "$0" --output-on-failure &&
-                bash "$1/tests/check-windows-install.sh" "$2" "$0/window_rects.exe" \
-                    "$0/window_points.exe" "$3"' \
-        "$build" "$root" "$build/pol-butylki-$version-setup.exe" "${BOTTLE_SCREENSHOTS-}" ||
-        code=$?
-    wineserver -k 2>/dev/null || true
-    rm -rf "$prefix"
-    return "$code"
+        --screen 2560x1600 bash "$root/tests/windows-tests.sh" "$build" \
+        "$build/pol-butylki-$version-setup.exe" ${BOTTLE_SCREENSHOTS:+"$BOTTLE_SCREENSHOTS"}
 }
 
 version=$(sed -n 's/^project(bottle VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 stage "packages"
 install_packages
+# The mingw-w64 runtime's DLLs, which the program carries and the tests find.
+runtime=$(dirname "$("$triplet-g++-posix" -print-libgcc-file-name)")
 stage "Qt for Windows"
 build_qt
 stage "program and tests"
