@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QWindow>
 
 #include <array>
 #include <cmath>
@@ -134,10 +135,13 @@ void FrameTest::noticeInTheMiddle()
     showMessage(QStringLiteral("Конец теста"));
     auto *notice = qobject_cast<QMessageBox *>(modalShown());
     QVERIFY2(notice, "the notice did not show");
-    QTRY_VERIFY2(notice->frameGeometry() != notice->geometry(), "the notice got no frame");
-    const QPoint offCentre =
-        notice->frameGeometry().center() - notice->screen()->geometry().center();
-    QVERIFY2(notice->screen()->availableGeometry().contains(notice->frameGeometry()),
+    // The frame as the window system has it now: the widget's own copy is brought up to date only
+    // by the box's next move or resize, which may never come once the window manager has framed it.
+    const QWindow *window = notice->windowHandle();
+    QTRY_VERIFY2(window->frameGeometry() != window->geometry(), "the notice got no frame");
+    const QRect frame = window->frameGeometry();
+    const QPoint offCentre = frame.center() - notice->screen()->geometry().center();
+    QVERIFY2(notice->screen()->availableGeometry().contains(frame),
              "the notice is not wholly on the screen");
     notice->buttons().constFirst()->click();
     // Placed before the frame is known, it may sit lower by up to half a title bar.

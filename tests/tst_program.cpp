@@ -183,7 +183,8 @@ void ProgramTest::quietInNormalUse()
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run on an X server: on-virtual-screen.sh");
     // A bus the program started would have inherited its environment, and this mark in it: the
     // daemons of other tests running beside this one do not count.
-    const QString mark = u"BOTTLE_TEST_RUN="_qs + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString mark =
+        u"BOTTLE_TEST_RUN="_qs + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const auto busesStarted = [&mark] {
         int count = 0;
         for (const QString &process : QDir(u"/proc"_qs).entryList(QDir::Dirs)) {
