@@ -58,7 +58,8 @@ void HighDpiTest::windows()
     Form *form = designedWindow(window);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QCOMPARE(form->frameGeometry(), outer);
+    // Where the window system puts it, once it has.
+    QTRY_COMPARE(form->frameGeometry(), outer);
     // Drawn pixel for pixel of the screen, not enlarged afterwards.
     const QPixmap shown = form->grab();
     QCOMPARE(shown.devicePixelRatio(), m_scale);

@@ -116,7 +116,7 @@ void WindowsTest::cleanup()
 void WindowsTest::startState()
 {
     QCOMPARE(Form1->windowTitle(), u"Пол-бутылки");
-    QCOMPARE(Form1->frameGeometry(), QRect(204, 153, 608, 484));
+    QTRY_COMPARE(Form1->frameGeometry(), QRect(204, 153, 608, 484));
     QCOMPARE(testState(), u"---- 1000 ");
     QCOMPARE(Total, 0);
     QVERIFY(!Form2->isVisible());
@@ -361,7 +361,7 @@ void WindowsTest::infoWindowsLeaveTheTest()
     for (int showing = 0; showing < 2; ++showing) {
         clickCommand(Form1->MainMenu1, command);
         QVERIFY2(modalShown() == info, "the window did not show modally");
-        QCOMPARE(info->frameGeometry(), info->outerGeometry());
+        QTRY_COMPARE(info->frameGeometry(), info->outerGeometry());
         // The test window takes no input meanwhile.
         chooseRating(Form1->RadioGroup3, 5);
         QVERIFY2(testState() == before,
@@ -674,8 +674,10 @@ void WindowsTest::keyboardAlone()
     // Escape closes the rules and about windows, and leaves the menu bar.
     for (QAction *command : {Form1->N3, Form1->N4}) {
         press(Form1, Qt::Key_F10);
-        while (Form1->MainMenu1->activeAction() != command)
+        QCOMPARE(Form1->MainMenu1->activeAction(), Form1->N1);
+        for (int right = 0; Form1->MainMenu1->activeAction() != command && right < 3; ++right)
             type(u"r"_qs);
+        QCOMPARE(Form1->MainMenu1->activeAction(), command);
         type(u"e"_qs);
         QWidget *window = modalShown();
         QVERIFY2(window == (command == Form1->N3 ? Form2 : static_cast<QWidget *>(Form3)),
