@@ -3,7 +3,8 @@
 #   under-wine.sh program.exe [argument...]
 # Wine keeps the host's QT_* variables from a Windows program, and passes WINEQT_* ones on to it
 # as QT_*: each QT_* variable is handed on so. Qt Test's console output is lost under Wine, so it
-# writes its log to a file, followed as it grows: a test stopped midway has said how far it got.
+# writes its log to a file, printed afterwards. (Run in the background to follow the log as it
+# grows, Wine leaves every later program in the prefix many seconds slower to end.)
 set -euo pipefail
 program=$1
 shift
@@ -11,14 +12,11 @@ shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log="$work/log.txt"
-: >"$log"
 while IFS='=' read -r name value; do
     export "WINE$name=$value"
 done < <(env | grep '^QT_')
 
-wine "$program" "$@" -o "$(winepath -w "$log"),txt" &
-running=$!
-tail -n +1 -f --pid="$running" "$log"
 code=0
-wait "$running" || code=$?
+wine "$program" "$@" -o "$(winepath -w "$log"),txt" || code=$?
+[ -f "$log" ] && cat "$log"
 exit "$code"
