@@ -42,7 +42,10 @@ if $with_window_manager; then
     openbox --sm-disable >/dev/null 2>&1 &
     pids+=($!)
     # The window manager is up once it answers for the desktops.
-    timeout 10 bash -c 'until xdotool get_desktop >/dev/null 2>&1; do sleep 0.05; done'
+    timeout 30 bash -c 'until xdotool get_desktop >/dev/null 2>&1; do sleep 0.05; done' || {
+        echo "the window manager did not come up on $DISPLAY within 30 s" >&2
+        exit 1
+    }
 fi
 
 "$@"

@@ -559,9 +559,17 @@ void WindowsTest::errorInTheMiddleOfATest()
 
 namespace {
 
+// A key for the widget that has the keyboard in the window, pressed and released with nothing
+// between: through the window system, the focus changes that Wine still sends after a window has
+// become active could come between, and a button that loses the focus while down is not clicked.
+QWidget *keyboardIn(QWidget *window)
+{
+    return window->focusWidget() ? window->focusWidget() : window;
+}
+
 void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
-    QTest::keyClick(window->windowHandle(), key, modifiers);
+    QTest::keyClick(keyboardIn(window), key, modifiers);
 }
 
 // Presses the keys of a string: digits as they are, ">" Tab, "<" Shift+Tab, "r" Right, "l" Left,
@@ -589,7 +597,7 @@ void type(const QString &keys)
             press(Form1, Qt::Key_Return);
             break;
         default:
-            QTest::keyClick(Form1->windowHandle(), key.toLatin1());
+            QTest::keyClick(keyboardIn(Form1), key.toLatin1());
         }
     }
 }
