@@ -37,13 +37,21 @@ if [ ! -s "$work/display" ]; then
     exit 1
 fi
 export DISPLAY=":$(head -n 1 "$work/display")"
+# On a loaded machine the server may have named its display before it answers there: clients
+# start once it does.
+timeout 30 bash -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.05; done' || {
+    echo "the X server $DISPLAY did not answer within 30 s:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+}
 
 if $with_window_manager; then
-    openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
     pids+=($!)
     # The window manager is up once it answers for the desktops.
     timeout 30 bash -c 'until xdotool get_desktop >/dev/null 2>&1; do sleep 0.05; done' || {
-        echo "the window manager did not come up on $DISPLAY within 30 s" >&2
+        echo "the window manager did not come up on $DISPLAY within 30 s:" >&2
+        cat "$work/openbox.log" >&2
         exit 1
     }
 fi
