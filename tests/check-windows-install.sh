@@ -68,8 +68,9 @@ outer() {
     wine "$rects" | tr -d '\r' | awk -F '\t' -v caption="$1" '$2 == caption { print $1; exit }'
 }
 find_window() {
-    timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
-        fail "no window captioned «$1» showed within 15 s"
+    # Wine starts slowly on a loaded machine, the first program in a prefix most of all.
+    timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
+        fail "no window captioned «$1» showed within 60 s"
 }
 shoot() {
     [ -z "$shots" ] || xwd -root -silent | convert xwd:- "$shots/$1.png"
