@@ -99,15 +99,7 @@ for rating in 4 2 5 3; do
     click "rating-$row-$rating"
     row=$((row + 1))
 done
-notice=$(find_window bottle)
-shoot end-notice
-xdotool windowactivate --sync "$notice" key Return
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^bottle$' >/dev/null || break
-    sleep 0.1
-done
-! xdotool search --onlyvisible --name '^bottle$' >/dev/null || fail "the end notice did not close after Return"
-
+# Whether a window has the keyboard, or a window of a caption has gone, within five seconds.
 active() {
     for _ in $(seq 50); do
         [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
@@ -122,6 +114,11 @@ gone() {
     done
     return 1
 }
+
+notice=$(find_window bottle)
+shoot end-notice
+xdotool windowactivate --sync "$notice" key Return
+gone bottle || fail "the end notice did not close after Return"
 
 # «Правила» and «О программе», each from the menu bar by the keyboard (F10 and the arrows) and by
 # the mouse, at its designed place, as a person takes it: a pause between steps; «Выход» on the

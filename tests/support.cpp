@@ -72,14 +72,14 @@ void verifyNotice(QWidget *modal, const QString &text)
 
 QWidget *modalShown(int seconds)
 {
-    const auto shown = []() -> QWidget * {
-        QWidget *modal = QApplication::activeModalWidget();
-        const bool ready =
-            modal && QTest::qWaitForWindowExposed(modal, 0) && modal->isActiveWindow();
-        return ready ? modal : nullptr;
-    };
-    return QTest::qWaitFor([&shown] { return shown() != nullptr; }, seconds * 1000) ? shown()
-                                                                                    : nullptr;
+    QWidget *modal = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&modal] {
+            modal = QApplication::activeModalWidget();
+            return modal && QTest::qWaitForWindowExposed(modal, 0) && modal->isActiveWindow();
+        },
+        seconds * 1000);
+    return shown ? modal : nullptr;
 }
 
 QPoint clickPoint(const QAbstractButton *button)

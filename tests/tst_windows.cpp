@@ -58,6 +58,15 @@ void answer(const QString &ratings)
     QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
 }
 
+// Runs the event loop as the program does, leaves by the given way once it runs, and returns the
+// loop's exit code: 99 when the program has not ended five seconds later.
+int runUntilLeftBy(WayOut way)
+{
+    QTimer::singleShot(0, Form1, [way] { leaveBy(way); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    return QCoreApplication::exec();
+}
+
 // Text fits when its line is no wider than the room the widget gives it.
 int textWidth(const QWidget *widget, const QString &text)
 {
@@ -462,9 +471,7 @@ void WindowsTest::windowAskedForTwice()
              "one Escape did not close it");
     QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
     // Nothing is left running: «Выход» ends the program at once.
-    QTimer::singleShot(0, Form1, [] { leaveBy(WayOut::Command); });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(runUntilLeftBy(WayOut::Command), 0);
 }
 
 void WindowsTest::rulesWindow()
@@ -529,9 +536,7 @@ void WindowsTest::waysOut()
     QFETCH(QString, answered);
 
     answer(answered);
-    QTimer::singleShot(0, Form1, [way] { leaveBy(WayOut(way)); });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(runUntilLeftBy(WayOut(way)), 0);
     QVERIFY(!Form1->isVisible());
 }
 
