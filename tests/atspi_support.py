@@ -41,16 +41,27 @@ def wait_for(what, look, seconds=10.0):
 
 
 def children(node):
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
+    """A node's children; none of one that has gone, as a window that has just closed goes."""
+    try:
+        count = node.childCount
+    except GLib.Error:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except GLib.Error:
+            continue
         if child is not None:
             yield child
 
 
 def find(node, role, name):
     for child in children(node):
-        if child.getRole() == role and child.name == name:
-            return child
+        try:
+            if child.getRole() == role and child.name == name:
+                return child
+        except GLib.Error:  # gone meanwhile
+            continue
         below = find(child, role, name)
         if below is not None:
             return below
