@@ -105,10 +105,23 @@ void FrameTest::outerGeometry()
         QTRY_COMPARE(form->frameGeometry().size(), expected.size());
         return;
     }
-    // In the screen's own pixels, rounded once from the whole, whatever the scale.
+    // In the screen's own pixels: exact at scale 1. At another, within a logical pixel: Qt sizes
+    // a window, and reports the frame's edges round it, in whole logical pixels, and the window
+    // manager's frame may be an odd number of the screen's pixels wide.
     const qreal scale = form->devicePixelRatioF();
-    QTRY_COMPARE(nativeOuterSize(form), QSize(std::lround(expected.width() * scale),
-                                              std::lround(expected.height() * scale)));
+    const QSize wanted(std::lround(expected.width() * scale),
+                       std::lround(expected.height() * scale));
+    const int devicePixels = scale == 1.0 ? 0 : int(std::ceil(scale));
+    const auto nearWanted = [&] {
+        const QSize actual = nativeOuterSize(form);
+        return std::abs(actual.width() - wanted.width()) <= devicePixels &&
+               std::abs(actual.height() - wanted.height()) <= devicePixels;
+    };
+    QTRY_VERIFY2(nearWanted(),
+                 qPrintable(u"%1x%2 device pixels for %3x%4"_qs.arg(nativeOuterSize(form).width())
+                                .arg(nativeOuterSize(form).height())
+                                .arg(wanted.width())
+                                .arg(wanted.height())));
     // Qt gives the frame in whole logical pixels: at a scale, each edge within one of its place.
     const int slack = scale == 1.0 ? 0 : 1;
     const QRect frame = form->frameGeometry();

@@ -1,12 +1,12 @@
 #include "form.h"
 
-#include "nativeframe.h"
 #include "screenplace.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 
 #include <utility>
@@ -141,10 +141,11 @@ void Form::fitToFrame()
     resize(outer.width() - (frame.width() - client.width()),
            outer.height() - (frame.height() - client.height()));
     move(placeOnScreen().topLeft());
-    fitNativeOuterSize(this, outer);
 }
 
 QRect Form::placeOnScreen() const
 {
-    return keptInside(m_outerGeometry, screen()->availableGeometry());
+    // Without a screen (all of them gone) there is nothing to keep inside.
+    const QScreen *onScreen = screen();
+    return onScreen ? keptInside(m_outerGeometry, onScreen->availableGeometry()) : m_outerGeometry;
 }
