@@ -120,7 +120,8 @@ private slots:
 
 void ProgramTest::cannotStart_data()
 {
-    // What to change in the environment (see change()), and the one line the program must say.
+    // What to change in the environment (see change()), and what the one line must name: the
+    // display or the plugin that failed. Beyond that the words are Qt's own, and not checked.
     QTest::addColumn<QStringList>("changes");
     QTest::addColumn<QString>("said");
     const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
@@ -128,15 +129,19 @@ void ProgramTest::cannotStart_data()
         << noDisplay
         << u"^no display is named \\(set DISPLAY or WAYLAND_DISPLAY, or run with -platform "
            "offscreen\\)$"_qs;
-    QTest::newRow("display not there")
-        << noDisplay + QStringList{"DISPLAY=:4242"} << u"^cannot open the display :4242$"_qs;
-    QTest::newRow("plugin not installed")
-        << QStringList{"QT_QPA_PLATFORM=bogus"}
-        << u"^the platform plugin \"bogus\" is not installed \\(there are: .*\\boffscreen\\b.*\\)$"_qs;
-    QTest::newRow("plugin cannot start")
+    QTest::newRow("X display not there") << noDisplay + QStringList{"DISPLAY=:4242"} << u":4242"_qs;
+    QTest::newRow("plugin not installed") << QStringList{"QT_QPA_PLATFORM=bogus"} << u"bogus"_qs;
+    // Only a Wayland display named, and not there: Wayland's reason, not X's.
+    QTest::newRow("Wayland display not there")
+        << noDisplay + QStringList{"WAYLAND_DISPLAY=nowhere"} << u"wl_display"_qs;
+    QTest::newRow("Wayland asked for, display not there")
         << noDisplay + QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=nowhere"}
-        << u"^the platform plugin \"wayland\" could not be loaded: Failed to create "
-           "wl_display \\(No such file or directory\\)$"_qs;
+        << u"wl_display"_qs;
+    // The platform starts, but finds no screen to show a window on.
+    QTest::newRow("no screen") << noDisplay +
+                                      QStringList{
+                                          "QT_QPA_PLATFORM=linuxfb:fb=/dev/no-such-framebuffer"}
+                               << u"/dev/no-such-framebuffer"_qs;
 }
 
 void ProgramTest::cannotStart()
@@ -144,9 +149,11 @@ void ProgramTest::cannotStart()
     QFETCH(QStringList, changes);
     QFETCH(QString, said);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // A runtime folder of its own, where a Wayland client looks for its display.
-    QTemporaryDir runtime;
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    // No runtime folder named: the program makes a stand-in of its own (where a Wayland client
+    // then looks for its display) in the temporary folder, which it must leave as it found it.
+    QTemporaryDir temporary;
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), temporary.path());
     change(env, changes);
     QProcess bottle;
     bottle.setProcessEnvironment(env);
@@ -160,6 +167,9 @@ void ProgramTest::cannotStart()
     QVERIFY2(line.startsWith(prefix), qPrintable(line));
     QVERIFY2(QRegularExpression(said).match(line.mid(prefix.size()).chopped(1)).hasMatch(),
              qPrintable(line));
+    // Nothing left behind, the program's own stand-in runtime folder included.
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void ProgramTest::quietInNormalUse_data()

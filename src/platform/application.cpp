@@ -58,7 +58,8 @@ void dropSizeLimitNotice(QtMsgType type, const QMessageLogContext &context, cons
 
 } // namespace
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+Application::Application(int &argc, char **argv)
+    : StartupGuard(argc, argv), QApplication(argc, argv)
 {
     StartupGuard::release();
     passOn = qInstallMessageHandler(&dropSizeLimitNotice);

@@ -36,6 +36,8 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
+        if (!screen())
+            return;
         QRect place = frameGeometry();
         const QRect area = screen()->availableGeometry();
         place.moveCenter(area.center());

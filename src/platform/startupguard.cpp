@@ -1,11 +1,14 @@
 #include "startupguard.h"
 
+#include <QByteArrayView>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QGuiApplication>
+#include <QList>
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <stdlib.h>
 #include <utility>
 
@@ -16,55 +19,57 @@ struct HeldMessage
     QtMsgType type;
     QByteArray category;
     QString text;
+    QString formatted; // as Qt would print it
 };
 
+// A message handler is a plain function, and may be called on any thread.
+std::mutex heldLock;
 QList<HeldMessage> heldMessages;
+StartupGuard *guard = nullptr;
 
-const QRegularExpression notFound(uR"re(^Could not find the Qt platform plugin "([^"]*)")re"_qs);
-const QRegularExpression notLoaded(uR"re(^Could not load the Qt platform plugin "([^"]*)")re"_qs);
-const QRegularExpression noConnection(u"^could not connect to display ?(.*)$"_qs);
-const QRegularExpression available(u"Available platform plugins are: ([^\\n]*?)\\.?\\s*$"_qs);
-
-// Why no platform could start, from what Qt said while trying: the last plugin it tried decides.
-QString whyNoPlatform(const QString &fatal)
+QList<HeldMessage> takeHeldMessages()
 {
-    for (qsizetype i = heldMessages.size() - 1; i >= 0; --i) {
-        const QString &text = heldMessages[i].text;
-        if (const auto missing = notFound.match(text); missing.hasMatch()) {
-            QString why =
-                u"the platform plugin \""_qs + missing.captured(1) + u"\" is not installed"_qs;
-            if (const auto list = available.match(fatal); list.hasMatch())
-                why += u" (there are: "_qs + list.captured(1) + u')';
-            return why;
-        }
-        if (const auto failed = notLoaded.match(text); failed.hasMatch()) {
-            // Qt's reason is what the plugin said just before.
-            const QString reason = i > 0 ? heldMessages[i - 1].text : QString();
-            if (const auto display = noConnection.match(reason); display.hasMatch()) {
-                if (display.captured(1).isEmpty())
-                    return u"no display is named (set DISPLAY or WAYLAND_DISPLAY, or run with "
-                           "-platform offscreen)"_qs;
-                return u"cannot open the display "_qs + display.captured(1);
-            }
-            QString why =
-                u"the platform plugin \""_qs + failed.captured(1) + u"\" could not be loaded"_qs;
-            if (!reason.isEmpty())
-                why += u": "_qs + reason;
-            return why;
+    const std::lock_guard lock(heldLock);
+    return std::exchange(heldMessages, {});
+}
+
+// On Linux and the like a platform needs a display, and with none named Qt's only word is that
+// it could not connect to "".
+bool needsDisplayNamed(int argc, char **argv)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_WASM)
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return false;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i]);
+        for (const char *option : {"-platform", "--platform", "-display", "--display"}) {
+            if (argument == option)
+                return false;
         }
     }
-    return fatal.section(u'\n', 0, 0);
+    return true;
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return false;
+#endif
 }
 
 } // namespace
 
-StartupGuard::StartupGuard() : m_previous(qInstallMessageHandler(&StartupGuard::holdMessage))
+StartupGuard::StartupGuard(int argc, char **argv)
 {
+    guard = this;
+    if (needsDisplayNamed(argc, argv))
+        cannotStart(QStringLiteral("no display is named (set DISPLAY or WAYLAND_DISPLAY, or run "
+                                   "with -platform offscreen)"));
 #ifdef Q_OS_UNIX
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     // The two places the bus library looks before it starts a bus of its own.
     if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") &&
-        (runtime.isEmpty() || !QFileInfo::exists(runtime + u"/bus"_qs)))
+        (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"))))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     if (runtime.isEmpty()) {
         // Made by hand: Qt's temporary folder, before the application object, upsets the leak
@@ -76,42 +81,74 @@ StartupGuard::StartupGuard() : m_previous(qInstallMessageHandler(&StartupGuard::
         }
     }
 #endif
+    m_previous = qInstallMessageHandler(&StartupGuard::holdMessage);
 }
 
 StartupGuard::~StartupGuard()
 {
-    release();
+    if (m_holding)
+        stopHolding();
+    guard = nullptr;
 }
 
 void StartupGuard::release()
 {
     if (!m_holding)
         return;
+    const QList<HeldMessage> held = takeHeldMessages();
+    if (!QGuiApplication::primaryScreen()) {
+        cannotStart(held.isEmpty() ? QStringLiteral("the platform has no screen")
+                                   : held.constFirst().formatted);
+    }
+    stopHolding();
+    // What was said up to Qt's last word on loading a platform plugin was said while trying the
+    // ones that did not start.
+    qsizetype first = 0;
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (held[i].category == "qt.qpa.plugin")
+            first = i + 1;
+    }
+    for (const HeldMessage &message : held.sliced(first)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        m_previous(message.type, context, message.text);
+    }
+}
+
+void StartupGuard::stopHolding()
+{
     m_holding = false;
-    if (!m_stopgapRuntime.isEmpty()) {
-        qunsetenv("XDG_RUNTIME_DIR");
-        QDir(std::exchange(m_stopgapRuntime, {})).removeRecursively();
-    }
     qInstallMessageHandler(m_previous);
-    for (const HeldMessage &held : std::exchange(heldMessages, {})) {
-        // A platform plugin Qt did not find is not worth a word once another one has started, as
-        // where a Wayland session has no Wayland plugin and the program runs through XWayland.
-        if (notFound.match(held.text).hasMatch())
-            continue;
-        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
-        qt_message_output(held.type, context, held.text);
-    }
+    removeStopgapRuntime();
+}
+
+void StartupGuard::removeStopgapRuntime()
+{
+    if (m_stopgapRuntime.isEmpty())
+        return;
+    qunsetenv("XDG_RUNTIME_DIR");
+    QDir(std::exchange(m_stopgapRuntime, {})).removeRecursively();
+}
+
+void StartupGuard::cannotStart(const QString &why)
+{
+    removeStopgapRuntime();
+    std::fprintf(stderr, "bottle: cannot start: %s\n", why.simplified().toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 void StartupGuard::holdMessage(QtMsgType type, const QMessageLogContext &context,
                                const QString &message)
 {
+    std::unique_lock lock(heldLock);
     if (type != QtFatalMsg) {
-        heldMessages.append({type, QByteArray(context.category), message});
+        heldMessages.append({type, QByteArray(context.category), message,
+                             qFormatLogMessage(type, context, message)});
         return;
     }
-    const QString why = whyNoPlatform(message).simplified();
-    std::fprintf(stderr, "bottle: cannot start: %s\n", why.toLocal8Bit().constData());
-    std::fflush(stderr);
-    std::_Exit(1);
+    // No platform could start: the first thing Qt said while it tried tells why.
+    const QString why = heldMessages.isEmpty() ? qFormatLogMessage(type, context, message)
+                                               : heldMessages.constFirst().formatted;
+    lock.unlock();
+    guard->cannotStart(why);
 }
