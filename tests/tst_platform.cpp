@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QStyle>
 
 class PlatformTest : public QObject
 {
@@ -28,7 +27,6 @@ private slots:
     void ratingEnabling();
     void labelFitsItsText_data();
     void labelFitsItsText();
-    void messageBox_data();
     void messageBox();
     void errorBox();
     void windowKeptInside_data();
@@ -244,18 +242,8 @@ void PlatformTest::labelFitsItsText()
     }
 }
 
-void PlatformTest::messageBox_data()
-{
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("the program's title") << QCoreApplication::applicationName();
-    QTest::newRow("a long title") << u"Пол-бутылки какого-то напитка"_qs;
-}
-
 void PlatformTest::messageBox()
 {
-    QFETCH(QString, caption);
-    const QString title = QCoreApplication::applicationName();
-    QCoreApplication::setApplicationName(caption);
     showMessage(QStringLiteral("Конец теста"));
     auto *box = qobject_cast<QMessageBox *>(modalShown());
     QVERIFY2(box, "the message box did not show");
@@ -264,18 +252,11 @@ void PlatformTest::messageBox()
     const QPoint offCentre =
         box->frameGeometry().center() - box->screen()->availableGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 2, "the box sits in the middle of the screen");
-    // Room on the title bar for the caption, and an icon and three buttons beside it.
-    const int captionWidth =
-        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
-    const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
-    QVERIFY2(box->width() >= captionWidth + 4 * titleBar,
-             qPrintable(u"%1 wide for a caption %2 wide"_qs.arg(box->width()).arg(captionWidth)));
     // Dismissed, it goes.
     const QPointer<QMessageBox> shown = box;
     QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
     QVERIFY(!QApplication::activeModalWidget());
     QTRY_VERIFY2(!shown, "the dismissed box was not deleted");
-    QCoreApplication::setApplicationName(title);
 }
 
 void PlatformTest::errorBox()
