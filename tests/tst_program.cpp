@@ -103,6 +103,17 @@ QStringList stateKept(const QString &traceDir, const QStringList &writable)
     return kept;
 }
 
+// The environment of a program under test on the X server: a person's desktop has a UTF-8
+// locale. In the bare C locale Qt gives the X server the title in WM_NAME as raw UTF-8 bytes
+// typed as Latin-1, which is not the title xdotool looks for; whatever the caller's locale, the
+// program and xdotool run in C.UTF-8, which every Debian has.
+QProcessEnvironment onTheDesktop()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return env;
+}
+
 } // namespace
 
 class ProgramTest : public QObject
@@ -184,6 +195,9 @@ void ProgramTest::quietInNormalUse_data()
     // As in a Wayland session without Qt's Wayland plugin: Qt tries it first, then X.
     QTest::newRow("a platform plugin missing before X")
         << u"missing;xcb"_qs << QStringList{"XDG_SESSION_TYPE=wayland"};
+    // As in a broken Wayland session: the Wayland display is named but not there.
+    QTest::newRow("a Wayland display not there before X")
+        << u"wayland;xcb"_qs << QStringList{"WAYLAND_DISPLAY=nowhere"};
 }
 
 void ProgramTest::quietInNormalUse()
@@ -210,7 +224,7 @@ void ProgramTest::quietInNormalUse()
         return count;
     };
     QTemporaryDir temporary;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = onTheDesktop();
     env.insert(mark.section(u'=', 0, 0), mark.section(u'=', 1));
     env.insert(u"QT_QPA_PLATFORM"_qs, platform);
     env.insert(u"TMPDIR"_qs, temporary.path());
@@ -268,11 +282,8 @@ void ProgramTest::wholeTestInARealWindow()
 
     // The X server the test runs beside; this test itself draws offscreen.
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run on an X server: on-virtual-screen.sh");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = onTheDesktop();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    // A person's desktop has a UTF-8 locale. In the bare C locale the title the program gives the
-    // X server in its locale's encoding is not the one xdotool looks for.
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     QProcess bottle;
     QTemporaryDir scratch;
     QStringList writable;
@@ -286,7 +297,7 @@ void ProgramTest::wholeTestInARealWindow()
             QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         writable = {runtime + u'/', home + u"/.cache/fontconfig/"_qs, u"/var/cache/fontconfig/"_qs};
         QProcessEnvironment clean;
-        for (const char *name : {"PATH", "DISPLAY", "LANG", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        for (const char *name : {"PATH", "DISPLAY", "LC_ALL", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
             if (env.contains(QString::fromLatin1(name)))
                 clean.insert(QString::fromLatin1(name), env.value(QString::fromLatin1(name)));
         }

@@ -6,6 +6,9 @@ set -euo pipefail
 build=$1
 setup=$2
 shots=${3-}
+# Wine takes its code page from the locale, and xdotool finds windows by the titles it reads in
+# its own: both in UTF-8, which every Debian has, whatever the caller's locale.
+export LC_ALL=C.UTF-8
 
 wineboot -i >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure
