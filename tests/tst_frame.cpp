@@ -27,6 +27,8 @@ private slots:
     void outerGeometry_data();
     void outerGeometry();
     void noticeInTheMiddle();
+    void modalMinimisedTogether_data();
+    void modalMinimisedTogether();
 };
 
 void FrameTest::outerGeometry_data()
@@ -95,8 +97,14 @@ void FrameTest::outerGeometry()
     QFETCH(QRect, outer);
     const QRect expected = placed(window, outer);
 
+    // Each as the program shows it: the rules and about windows modally over the test window.
     Form *form = designedWindow(window);
-    form->show();
+    if (form == Form1) {
+        form->show();
+    } else {
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        form->showModal();
+    }
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // The frame is there, and the whole window, frame included, has the designed place and size.
     QTRY_VERIFY2(form->frameGeometry() != form->geometry(), "the window got no frame");
@@ -159,6 +167,43 @@ void FrameTest::noticeInTheMiddle()
     notice->buttons().constFirst()->click();
     // Placed before the frame is known, it may sit lower by up to half a title bar.
     QVERIFY2(offCentre.manhattanLength() <= 16, "the notice sits in the middle of the screen");
+}
+
+void FrameTest::modalMinimisedTogether_data()
+{
+    QTest::addColumn<int>("window"); // 0: the end notice
+    QTest::newRow("rules window") << 2;
+    QTest::newRow("about window") << 3;
+    QTest::newRow("end notice") << 0;
+}
+
+// A modal window minimised by its title bar's box takes the test window with it, and the test
+// window restored brings it back: never a test window left on the screen that takes no input.
+void FrameTest::modalMinimisedTogether()
+{
+    if (!windowsArePlaced())
+        QSKIP("the compositor minimises windows");
+    QFETCH(int, window);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    if (window)
+        designedWindow(window)->showModal();
+    else
+        showMessage(QStringLiteral("Конец теста"));
+    QWidget *modal = modalShown();
+    QVERIFY2(modal, "the modal window did not show");
+    // As the title bar's box asks the window manager, and as the window list restores a window.
+    const auto xdotool = [](const QString &command, const QWidget *target) {
+        return QProcess::execute(u"xdotool"_qs, {command, QString::number(target->winId())}) == 0;
+    };
+    QVERIFY(xdotool(u"windowminimize"_qs, modal));
+    QTRY_VERIFY2(Form1->isMinimized(), "the test window stayed on the screen");
+    QVERIFY(modal->isMinimized());
+    QVERIFY(xdotool(u"windowactivate"_qs, Form1));
+    QTRY_VERIFY2(!Form1->isMinimized() && !modal->isMinimized(),
+                 "the test window and the modal window did not come back together");
+    QTRY_COMPARE(QApplication::activeModalWidget(), modal);
+    QTRY_COMPARE(QApplication::activeWindow(), modal);
+    modal->close();
 }
 
 BOTTLE_TEST_MAIN(FrameTest)

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QWindow>
 
 #include <utility>
 
@@ -31,6 +32,16 @@ void Form::showModal()
     }
     m_covered = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
+    // It belongs to the window it covers, as a dialog to its owner: the window manager keeps it
+    // over that window, and minimises and restores the two together. It keeps its minimise and
+    // maximise boxes.
+    if (m_covered) {
+        if (windowType() != Qt::Dialog)
+            setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        create();
+        windowHandle()->setTransientParent(m_covered->windowHandle());
+    }
     show();
 }
 
