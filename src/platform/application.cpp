@@ -5,7 +5,6 @@
 #include "messages.h"
 #include "modalaccessibility.h"
 
-#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
@@ -32,17 +31,15 @@ const StandIn standIns[] = {
      QStringLiteral("LiberationSerif-Bold.ttf")},
 };
 
-// Where the program carries the stand-ins itself (on Windows, in fonts/ beside the executable),
-// those are registered for the designed families the system lacks. Elsewhere they come with the
-// system, and the font database is left unread until the first text needs it.
+// The program carries the stand-ins itself: where the system has neither a designed family nor
+// its stand-in (Windows; Linux with only the second Liberation fonts, which have no narrow one, or
+// with none at all), the program's copy is registered.
 void registerCarriedFonts()
 {
-    const QDir carried(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
-    if (!carried.exists())
-        return;
     for (const StandIn &standIn : standIns) {
-        if (!QFontDatabase::hasFamily(standIn.designed))
-            QFontDatabase::addApplicationFont(carried.filePath(standIn.file));
+        if (!QFontDatabase::hasFamily(standIn.designed) &&
+            !QFontDatabase::hasFamily(standIn.family))
+            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + standIn.file);
     }
 }
 
