@@ -153,6 +153,8 @@ void FrameTest::noticeInTheMiddle()
 {
     if (!windowsArePlaced())
         QSKIP("the compositor places the windows");
+    // As at the end of a test: the test window has long had its frame.
+    QTRY_VERIFY2(!Form1->windowHandle()->frameMargins().isNull(), "the test window got no frame");
     showMessage(QStringLiteral("Конец теста"));
     auto *notice = qobject_cast<QMessageBox *>(modalShown());
     QVERIFY2(notice, "the notice did not show");
@@ -165,8 +167,10 @@ void FrameTest::noticeInTheMiddle()
     QVERIFY2(notice->screen()->availableGeometry().contains(frame),
              "the notice is not wholly on the screen");
     notice->buttons().constFirst()->click();
-    // Placed before the frame is known, it may sit lower by up to half a title bar.
-    QVERIFY2(offCentre.manhattanLength() <= 16, "the notice sits in the middle of the screen");
+    QVERIFY2(
+        offCentre.manhattanLength() <= 2,
+        qPrintable(u"the notice's frame is %1,%2 off the middle of the screen"_qs.arg(offCentre.x())
+                       .arg(offCentre.y())));
 }
 
 void FrameTest::modalMinimisedTogether_data()
@@ -191,13 +195,15 @@ void FrameTest::modalMinimisedTogether()
         showMessage(QStringLiteral("Конец теста"));
     QWidget *modal = modalShown();
     QVERIFY2(modal, "the modal window did not show");
+    // Its title bar, with the box a person clicks, is there once the window manager has framed it.
+    QTRY_VERIFY2(!modal->windowHandle()->frameMargins().isNull(), "the modal window got no frame");
     // As the title bar's box asks the window manager, and as the window list restores a window.
     const auto xdotool = [](const QString &command, const QWidget *target) {
         return QProcess::execute(u"xdotool"_qs, {command, QString::number(target->winId())}) == 0;
     };
     QVERIFY(xdotool(u"windowminimize"_qs, modal));
+    QTRY_VERIFY2(modal->isMinimized(), "the modal window was not minimised");
     QTRY_VERIFY2(Form1->isMinimized(), "the test window stayed on the screen");
-    QVERIFY(modal->isMinimized());
     QVERIFY(xdotool(u"windowactivate"_qs, Form1));
     QTRY_VERIFY2(!Form1->isMinimized() && !modal->isMinimized(),
                  "the test window and the modal window did not come back together");

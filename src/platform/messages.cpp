@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 namespace {
 
@@ -38,10 +39,15 @@ protected:
         QMessageBox::showEvent(event);
         if (!screen())
             return;
-        QRect place = frameGeometry();
+        // The frame is centred. Until the window manager has framed the box, it is taken to get
+        // a frame like that of the window it covers.
+        QMargins frame = windowHandle()->frameMargins();
+        if (frame.isNull() && parentWidget())
+            frame = parentWidget()->window()->windowHandle()->frameMargins();
+        QRect place = geometry().marginsAdded(frame);
         const QRect area = screen()->availableGeometry();
         place.moveCenter(area.center());
-        move(keptInside(place, area).topLeft());
+        setGeometry(keptInside(place, area).marginsRemoved(frame));
     }
 };
 
