@@ -46,41 +46,54 @@ QRect placed(int window, const QRect &designed)
     const std::map<std::pair<int, int>, std::array<QRect, 3>> moved{
         {{800, 600},
          {QRect(192, 116, 608, 484), QRect(445, 225, 355, 224), QRect(552, 449, 248, 151)}},
-        // 1280 x 1024 at twice the pixels
+        // At a scale, a logical pixel inside. 1280 x 1024 at twice the pixels:
         {{640, 512},
-         {QRect(32, 28, 608, 484), QRect(285, 225, 355, 224), QRect(392, 361, 248, 151)}},
+         {QRect(31, 27, 608, 484), QRect(284, 225, 355, 224), QRect(391, 360, 248, 151)}},
         // 1024 x 768 at twice the pixels: the test window is larger than the screen.
-        {{512, 384}, {QRect(0, 0, 608, 484), QRect(157, 160, 355, 224), QRect(264, 233, 248, 151)}},
+        {{512, 384}, {QRect(1, 1, 608, 484), QRect(156, 159, 355, 224), QRect(263, 232, 248, 151)}},
+        // 1280 x 1024 at three times.
+        {{427, 341}, {QRect(1, 1, 608, 484), QRect(71, 116, 355, 224), QRect(178, 189, 248, 151)}},
     };
     const auto found = moved.find({screen.width(), screen.height()});
     return found == moved.end() ? designed : found->second.at(window - 1);
 }
 
-// The whole window's size in the screen's own pixels, as the X server and the window manager have
-// it: the window's size and the frame's extents round it.
-QSize nativeOuterSize(const QWidget *window)
+QString output(const QString &program, const QStringList &arguments)
 {
-    const auto output = [](const QString &program, const QStringList &arguments) {
-        QProcess process;
-        process.start(program, arguments);
-        process.waitForFinished(5000);
-        return QString::fromUtf8(process.readAllStandardOutput());
-    };
-    const QString id = QString::number(window->winId());
-    const QString info = output(u"xwininfo"_qs, {"-id", id});
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A window's place and size in the screen's own pixels, as the X server has it; "-root" for the
+// whole screen.
+QRect nativeGeometry(const QString &window)
+{
+    const QString info = output(u"xwininfo"_qs, window == u"-root" ? QStringList{window}
+                                                                   : QStringList{"-id", window});
     const auto field = [&info](const char *name) {
         return QRegularExpression(QString::fromLatin1(name) + u":\\s*(\\d+)"_qs)
             .match(info)
             .captured(1)
             .toInt();
     };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                 field("Height"));
+}
+
+// The whole window, frame included, in the screen's own pixels, as the X server and the window
+// manager have it: the window's place and size, and the frame's extents round it.
+QRect nativeFrame(const QWidget *window)
+{
+    const QString id = QString::number(window->winId());
     const QStringList extents = output(u"xprop"_qs, {"-id", id, "_NET_FRAME_EXTENTS"})
                                     .section(u'=', 1)
                                     .split(u',', Qt::SkipEmptyParts);
     if (extents.size() != 4)
         return {};
-    return {field("Width") + extents[0].toInt() + extents[1].toInt(),
-            field("Height") + extents[2].toInt() + extents[3].toInt()};
+    return nativeGeometry(id).marginsAdded(
+        QMargins(extents[0].toInt(), extents[2].toInt(), extents[1].toInt(), extents[3].toInt()));
 }
 
 // On Wayland the compositor places the windows, wherever the program asks for them.
@@ -108,7 +121,8 @@ void FrameTest::outerGeometry()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // The frame is there, and the whole window, frame included, has the designed place and size.
     QTRY_VERIFY2(form->frameGeometry() != form->geometry(), "the window got no frame");
-    QVERIFY(form->geometry().width() < expected.width());
+    QTRY_VERIFY2(form->geometry().height() < expected.height(),
+                 "the window was not fitted to its frame");
     if (!windowsArePlaced()) {
         QTRY_COMPARE(form->frameGeometry().size(), expected.size());
         return;
@@ -121,13 +135,13 @@ void FrameTest::outerGeometry()
                        std::lround(expected.height() * scale));
     const int devicePixels = scale == 1.0 ? 0 : int(std::ceil(scale));
     const auto nearWanted = [&] {
-        const QSize actual = nativeOuterSize(form);
+        const QSize actual = nativeFrame(form).size();
         return std::abs(actual.width() - wanted.width()) <= devicePixels &&
                std::abs(actual.height() - wanted.height()) <= devicePixels;
     };
     QTRY_VERIFY2(nearWanted(),
-                 qPrintable(u"%1x%2 device pixels for %3x%4"_qs.arg(nativeOuterSize(form).width())
-                                .arg(nativeOuterSize(form).height())
+                 qPrintable(u"%1x%2 device pixels for %3x%4"_qs.arg(nativeFrame(form).width())
+                                .arg(nativeFrame(form).height())
                                 .arg(wanted.width())
                                 .arg(wanted.height())));
     // Qt gives the frame in whole logical pixels: at a scale, each edge within one of its place.
@@ -142,11 +156,20 @@ void FrameTest::outerGeometry()
                             .arg(frame.y())
                             .arg(frame.width())
                             .arg(frame.height())));
-    // Its title bar and close box on the screen.
-    const QRect screen = form->screen()->availableGeometry().adjusted(-slack, -slack, slack, slack);
-    QVERIFY(screen.contains(frame.topLeft()));
-    if (expected.width() <= screen.width() && expected.height() <= screen.height())
-        QVERIFY(screen.contains(frame));
+    // Its title bar and close box on the screen to the screen's own pixel, and the whole window
+    // where it fits.
+    const QRect native = nativeFrame(form);
+    const QRect screen = nativeGeometry(u"-root"_qs);
+    const QString where =
+        u"the frame is at %1,%2 %3x%4 on a screen of %5x%6 device pixels"_qs.arg(native.x())
+            .arg(native.y())
+            .arg(native.width())
+            .arg(native.height())
+            .arg(screen.width())
+            .arg(screen.height());
+    QVERIFY2(screen.contains(native.topLeft()), qPrintable(where));
+    if (native.width() <= screen.width() && native.height() <= screen.height())
+        QVERIFY2(screen.contains(native), qPrintable(where));
 }
 
 void FrameTest::noticeInTheMiddle()

@@ -68,6 +68,9 @@ bool Form::event(QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
+    // Framed before it is activated, where the window manager kept it where it was shown (as it
+    // does with one that would leave the screen until it is fitted), with no move to tell.
+    case QEvent::WindowActivate:
         fitToFrame();
         break;
     case QEvent::MouseButtonPress:
@@ -158,5 +161,13 @@ QRect Form::placeOnScreen() const
 {
     // Without a screen (all of them gone) there is nothing to keep inside.
     const QScreen *onScreen = screen();
-    return onScreen ? keptInside(m_outerGeometry, onScreen->availableGeometry()) : m_outerGeometry;
+    if (!onScreen)
+        return m_outerGeometry;
+    QRect area = onScreen->availableGeometry();
+    // At a scale, Qt gives the frame round a window in whole logical pixels, rounded, and may
+    // take it for a fraction of a pixel narrower than it is: a window that has to be moved is
+    // kept a logical pixel inside the area, so that none of its frame is off the screen.
+    if (devicePixelRatioF() != 1.0 && !area.contains(m_outerGeometry))
+        area -= QMargins(1, 1, 1, 1);
+    return keptInside(m_outerGeometry, area);
 }
