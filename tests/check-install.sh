@@ -31,7 +31,13 @@ png="$prefix/share/icons/hicolor/32x32/apps/$icon.png"
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" || fail "no scalable $icon.svg"
 
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
-appstreamcli validate --no-net "$metainfo" || fail "metainfo does not validate"
+# Valid, with nothing to warn of but the homepage the project does not have (AppStream 1.0 warns of
+# a missing one; older ones do not).
+if ! report=$(appstreamcli validate --no-net "$metainfo" 2>&1); then
+    grep -E '^[EW]:' <<<"$report" | grep -qv 'url-homepage-missing' &&
+        fail "metainfo does not validate: $report"
+    grep -q '^W:.*url-homepage-missing' <<<"$report" || fail "metainfo does not validate: $report"
+fi
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "metainfo does not launch the desktop entry"
 grep -q '<release version="1.0"' "$metainfo" || fail "metainfo has no 1.0 release"

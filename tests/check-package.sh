@@ -20,11 +20,23 @@ fail() {
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
-# The libraries come from dpkg-shlibdeps; what is loaded at run time is named by hand.
+# Each library the program links is named in Depends, by the package that has it on this system
+# (the names change between releases: libqt6core6 on Debian 12 is libqt6core6t64 on 13); what is
+# loaded at run time is named by hand.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-liberation; do
-    [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
-        fail "Depends lacks $needed: $depends"
+program="$out/bottle"
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/bin/bottle >"$program"
+needed=(qt6-qpa-plugins fonts-liberation)
+for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    path=$(ldconfig -p | awk -v name="$library" '$1 == name && /x86-64/ { print $NF; exit }')
+    [ -n "$path" ] || fail "the program links $library, which is not installed here"
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")") ||
+        fail "no package has $path"
+    needed+=("${owner%%:*}")
+done
+for package in "${needed[@]}"; do
+    [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] ||
+        fail "Depends lacks $package: $depends"
 done
 
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The README's test command on a fresh Debian of the release named, as a newcomer runs it: in a
+# minimal chroot with only g++, cmake, make and git, on a clean clone of this repository's HEAD,
+# from a bare environment (no locale unless LANG is given). The chroot is made once and kept in
+# the cache folder; each run starts from a copy of it, so that nothing of an earlier run is there.
+#   bash tools/test-on-debian.sh [bookworm|trixie|...]   (LANG=C.UTF-8 to run with a locale)
+set -euo pipefail
+
+suite=${1:-trixie}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cache="${BOTTLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pol-butylki}"
+base="$cache/debian-$suite"
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+if [ ! -f "$base/.complete" ]; then
+    dpkg-query -W -f='${Status}' debootstrap 2>/dev/null | grep -q 'install ok installed' || {
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
+    }
+    echo "== a minimal Debian $suite in $base" >&2
+    as_root rm -rf "$base"
+    as_root debootstrap --variant=minbase --include=g++,cmake,make,git,ca-certificates \
+        "$suite" "$base" http://deb.debian.org/debian >/dev/null
+    as_root touch "$base/.complete"
+fi
+
+# A copy of the fresh system for this run, with the kernel's file systems inside it; all of it
+# goes again on any exit.
+run=$(as_root mktemp -d "$cache/run-$suite.XXXXXX")
+mounted=()
+cleanup() {
+    local i
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        as_root umount -R "${mounted[i]}" 2>/dev/null || as_root umount -R -l "${mounted[i]}" ||
+            true
+    done
+    as_root rm -rf --one-file-system "$run"
+}
+trap cleanup EXIT
+as_root cp -a "$base/." "$run/"
+mount_in() {
+    as_root mount "$@"
+    mounted+=("${*: -1}")
+}
+mount_in -t proc proc "$run/proc"
+mount_in --rbind /sys "$run/sys"
+mount_in --rbind /dev "$run/dev"
+mount_in -t tmpfs tmpfs "$run/dev/shm"
+mount_in -t tmpfs tmpfs "$run/tmp"
+as_root cp /etc/resolv.conf "$run/etc/resolv.conf"
+
+git clone -q "$root" "$run/work" 2>/dev/null || as_root git clone -q "$root" "$run/work"
+echo "== bash tools/test.sh on Debian $suite ($(cat "$run/etc/debian_version")), ${LANG:+LANG=$LANG, }env -i" >&2
+as_root chroot "$run" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    HOME=/root ${LANG:+LANG="$LANG"} bash -c 'cd /work && bash tools/test.sh'
