@@ -14,6 +14,8 @@
 #include <cmath>
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 // Under a real window manager, which puts a frame and a title bar round every window; or under a
 // Wayland compositor, where Qt draws them.
 class FrameTest : public QObject
@@ -70,10 +72,10 @@ QString output(const QString &program, const QStringList &arguments)
 // whole screen.
 QRect nativeGeometry(const QString &window)
 {
-    const QString info = output(u"xwininfo"_qs, window == u"-root" ? QStringList{window}
-                                                                   : QStringList{"-id", window});
+    const QString info = output(u"xwininfo"_s, window == u"-root" ? QStringList{window}
+                                                                  : QStringList{"-id", window});
     const auto field = [&info](const char *name) {
-        return QRegularExpression(QString::fromLatin1(name) + u":\\s*(\\d+)"_qs)
+        return QRegularExpression(QString::fromLatin1(name) + u":\\s*(\\d+)"_s)
             .match(info)
             .captured(1)
             .toInt();
@@ -87,7 +89,7 @@ QRect nativeGeometry(const QString &window)
 QRect nativeFrame(const QWidget *window)
 {
     const QString id = QString::number(window->winId());
-    const QStringList extents = output(u"xprop"_qs, {"-id", id, "_NET_FRAME_EXTENTS"})
+    const QStringList extents = output(u"xprop"_s, {"-id", id, "_NET_FRAME_EXTENTS"})
                                     .section(u'=', 1)
                                     .split(u',', Qt::SkipEmptyParts);
     if (extents.size() != 4)
@@ -140,7 +142,7 @@ void FrameTest::outerGeometry()
                std::abs(actual.height() - wanted.height()) <= devicePixels;
     };
     QTRY_VERIFY2(nearWanted(),
-                 qPrintable(u"%1x%2 device pixels for %3x%4"_qs.arg(nativeFrame(form).width())
+                 qPrintable(u"%1x%2 device pixels for %3x%4"_s.arg(nativeFrame(form).width())
                                 .arg(nativeFrame(form).height())
                                 .arg(wanted.width())
                                 .arg(wanted.height())));
@@ -152,16 +154,16 @@ void FrameTest::outerGeometry()
     };
     QVERIFY2(near(frame.left(), expected.left()) && near(frame.top(), expected.top()) &&
                  near(frame.right(), expected.right()) && near(frame.bottom(), expected.bottom()),
-             qPrintable(u"the frame is at %1,%2 %3x%4"_qs.arg(frame.x())
+             qPrintable(u"the frame is at %1,%2 %3x%4"_s.arg(frame.x())
                             .arg(frame.y())
                             .arg(frame.width())
                             .arg(frame.height())));
     // Its title bar and close box on the screen to the screen's own pixel, and the whole window
     // where it fits.
     const QRect native = nativeFrame(form);
-    const QRect screen = nativeGeometry(u"-root"_qs);
+    const QRect screen = nativeGeometry(u"-root"_s);
     const QString where =
-        u"the frame is at %1,%2 %3x%4 on a screen of %5x%6 device pixels"_qs.arg(native.x())
+        u"the frame is at %1,%2 %3x%4 on a screen of %5x%6 device pixels"_s.arg(native.x())
             .arg(native.y())
             .arg(native.width())
             .arg(native.height())
@@ -192,7 +194,7 @@ void FrameTest::noticeInTheMiddle()
     notice->buttons().constFirst()->click();
     QVERIFY2(
         offCentre.manhattanLength() <= 2,
-        qPrintable(u"the notice's frame is %1,%2 off the middle of the screen"_qs.arg(offCentre.x())
+        qPrintable(u"the notice's frame is %1,%2 off the middle of the screen"_s.arg(offCentre.x())
                        .arg(offCentre.y())));
 }
 
@@ -211,23 +213,29 @@ void FrameTest::modalMinimisedTogether()
     if (!windowsArePlaced())
         QSKIP("the compositor minimises windows");
     QFETCH(int, window);
+    // As a person finds the test window: shown, and made the active window by the window manager,
+    // which until then may still act on Qt's request to raise it.
+    const auto activeWindow = [] { return output(u"xdotool"_s, {"getactivewindow"}).trimmed(); };
     QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTRY_COMPARE(activeWindow(), QString::number(Form1->winId()));
     if (window)
         designedWindow(window)->showModal();
     else
         showMessage(QStringLiteral("Конец теста"));
     QWidget *modal = modalShown();
     QVERIFY2(modal, "the modal window did not show");
-    // Its title bar, with the box a person clicks, is there once the window manager has framed it.
+    // Its title bar, with the box a person clicks, is there once the window manager has framed it
+    // and made it the active window.
     QTRY_VERIFY2(!modal->windowHandle()->frameMargins().isNull(), "the modal window got no frame");
+    QTRY_COMPARE(activeWindow(), QString::number(modal->winId()));
     // As the title bar's box asks the window manager, and as the window list restores a window.
     const auto xdotool = [](const QString &command, const QWidget *target) {
-        return QProcess::execute(u"xdotool"_qs, {command, QString::number(target->winId())}) == 0;
+        return QProcess::execute(u"xdotool"_s, {command, QString::number(target->winId())}) == 0;
     };
-    QVERIFY(xdotool(u"windowminimize"_qs, modal));
+    QVERIFY(xdotool(u"windowminimize"_s, modal));
     QTRY_VERIFY2(modal->isMinimized(), "the modal window was not minimised");
     QTRY_VERIFY2(Form1->isMinimized(), "the test window stayed on the screen");
-    QVERIFY(xdotool(u"windowactivate"_qs, Form1));
+    QVERIFY(xdotool(u"windowactivate"_s, Form1));
     QTRY_VERIFY2(!Form1->isMinimized() && !modal->isMinimized(),
                  "the test window and the modal window did not come back together");
     QTRY_COMPARE(QApplication::activeModalWidget(), modal);
