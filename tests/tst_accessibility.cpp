@@ -10,6 +10,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QAccessibleInterface *accessible(QObject *object)
@@ -89,9 +91,7 @@ void AccessibilityTest::rowsAndRatings()
             QCOMPARE(rating->role(), QAccessible::RadioButton);
             QCOMPARE(name(rating), QString::number(i + 1));
             QCOMPARE(rating->state().disabled, r > 0);
-            const QString description = i == 0   ? u"Не уверен"_qs
-                                        : i == 4 ? u"Уверен"_qs
-                                                 : QString();
+            const QString description = i == 0 ? u"Не уверен"_s : i == 4 ? u"Уверен"_s : QString();
             QCOMPARE(rating->text(QAccessible::Description), description);
         }
     }

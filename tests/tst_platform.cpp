@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+using namespace Qt::StringLiterals;
+
 class PlatformTest : public QObject
 {
     Q_OBJECT
@@ -247,7 +249,7 @@ void PlatformTest::messageBox()
     showMessage(QStringLiteral("Конец теста"));
     auto *box = qobject_cast<QMessageBox *>(modalShown());
     QVERIFY2(box, "the message box did not show");
-    verifyNotice(box, u"Конец теста"_qs);
+    verifyNotice(box, u"Конец теста"_s);
     QCOMPARE(box->windowModality(), Qt::ApplicationModal);
     const QPoint offCentre =
         box->frameGeometry().center() - box->screen()->availableGeometry().center();

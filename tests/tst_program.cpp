@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString Program = QStringLiteral(BOTTLE_EXECUTABLE);
@@ -54,10 +56,10 @@ const QString TracedCalls = QStringLiteral(
 // connection were not read right, and say so.
 QStringList stateKept(const QString &traceDir, const QStringList &writable)
 {
-    static const QRegularExpression call(u"^(\\w+)\\((.*)\\)\\s+= \\d+"_qs);
-    static const QRegularExpression quoted(u"\"((?:[^\"\\\\]|\\\\.)*)\""_qs);
-    static const QRegularExpression writing(u"\\b(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND)\\b"_qs);
-    static const QRegularExpression display(u"sun_path=@?\"/tmp/\\.X11-unix/X\\d+\""_qs);
+    static const QRegularExpression call(u"^(\\w+)\\((.*)\\)\\s+= \\d+"_s);
+    static const QRegularExpression quoted(u"\"((?:[^\"\\\\]|\\\\.)*)\""_s);
+    static const QRegularExpression writing(u"\\b(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND)\\b"_s);
+    static const QRegularExpression display(u"sun_path=@?\"/tmp/\\.X11-unix/X\\d+\""_s);
 
     const auto allowed = [&writable](const QString &path) {
         return std::any_of(writable.begin(), writable.end(),
@@ -69,7 +71,7 @@ QStringList stateKept(const QString &traceDir, const QStringList &writable)
     for (const QString &name : dir.entryList({QStringLiteral("trace.*")}, QDir::Files)) {
         QFile log(dir.filePath(name));
         if (!log.open(QIODevice::ReadOnly)) {
-            kept.append(u"unreadable log "_qs + name);
+            kept.append(u"unreadable log "_s + name);
             continue;
         }
         for (const QString &line : QString::fromUtf8(log.readAll()).split(u'\n')) {
@@ -99,7 +101,7 @@ QStringList stateKept(const QString &traceDir, const QStringList &writable)
         }
     }
     if (!displaySeen)
-        kept.append(u"no connection to the display in the logs of "_qs + traceDir);
+        kept.append(u"no connection to the display in the logs of "_s + traceDir);
     return kept;
 }
 
@@ -139,20 +141,20 @@ void ProgramTest::cannotStart_data()
     QTest::newRow("no display named")
         << noDisplay
         << u"^no display is named \\(set DISPLAY or WAYLAND_DISPLAY, or run with -platform "
-           "offscreen\\)$"_qs;
-    QTest::newRow("X display not there") << noDisplay + QStringList{"DISPLAY=:4242"} << u":4242"_qs;
-    QTest::newRow("plugin not installed") << QStringList{"QT_QPA_PLATFORM=bogus"} << u"bogus"_qs;
+           "offscreen\\)$"_s;
+    QTest::newRow("X display not there") << noDisplay + QStringList{"DISPLAY=:4242"} << u":4242"_s;
+    QTest::newRow("plugin not installed") << QStringList{"QT_QPA_PLATFORM=bogus"} << u"bogus"_s;
     // Only a Wayland display named, and not there: Wayland's reason, not X's.
     QTest::newRow("Wayland display not there")
-        << noDisplay + QStringList{"WAYLAND_DISPLAY=nowhere"} << u"wl_display"_qs;
+        << noDisplay + QStringList{"WAYLAND_DISPLAY=nowhere"} << u"wl_display"_s;
     QTest::newRow("Wayland asked for, display not there")
         << noDisplay + QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=nowhere"}
-        << u"wl_display"_qs;
+        << u"wl_display"_s;
     // The platform starts, but finds no screen to show a window on.
     QTest::newRow("no screen") << noDisplay +
                                       QStringList{
                                           "QT_QPA_PLATFORM=linuxfb:fb=/dev/no-such-framebuffer"}
-                               << u"/dev/no-such-framebuffer"_qs;
+                               << u"/dev/no-such-framebuffer"_s;
 }
 
 void ProgramTest::cannotStart()
@@ -187,17 +189,17 @@ void ProgramTest::quietInNormalUse_data()
 {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QStringList>("changes");
-    QTest::newRow("offscreen") << u"offscreen"_qs << QStringList{};
+    QTest::newRow("offscreen") << u"offscreen"_s << QStringList{};
     // Where no desktop bus is named, the bus library would start one that stays, as would the
     // accessibility bridge's own; where no runtime folder is named, Qt would make one and say so.
     QTest::newRow("X without bus or runtime folder")
-        << u"xcb"_qs << QStringList{"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+        << u"xcb"_s << QStringList{"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
     // As in a Wayland session without Qt's Wayland plugin: Qt tries it first, then X.
     QTest::newRow("a platform plugin missing before X")
-        << u"missing;xcb"_qs << QStringList{"XDG_SESSION_TYPE=wayland"};
+        << u"missing;xcb"_s << QStringList{"XDG_SESSION_TYPE=wayland"};
     // As in a broken Wayland session: the Wayland display is named but not there.
     QTest::newRow("a Wayland display not there before X")
-        << u"wayland;xcb"_qs << QStringList{"WAYLAND_DISPLAY=nowhere"};
+        << u"wayland;xcb"_s << QStringList{"WAYLAND_DISPLAY=nowhere"};
 }
 
 void ProgramTest::quietInNormalUse()
@@ -207,13 +209,12 @@ void ProgramTest::quietInNormalUse()
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run on an X server: on-virtual-screen.sh");
     // A bus the program started would have inherited its environment, and this mark in it: the
     // daemons of other tests running beside this one do not count.
-    const QString mark =
-        u"BOTTLE_TEST_RUN="_qs + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString mark = u"BOTTLE_TEST_RUN="_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const auto busesStarted = [&mark] {
         int count = 0;
-        for (const QString &process : QDir(u"/proc"_qs).entryList(QDir::Dirs)) {
-            QFile name(u"/proc/"_qs + process + u"/comm"_qs);
-            QFile environment(u"/proc/"_qs + process + u"/environ"_qs);
+        for (const QString &process : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+            QFile name(u"/proc/"_s + process + u"/comm"_s);
+            QFile environment(u"/proc/"_s + process + u"/environ"_s);
             if (process.toInt() <= 0 || !name.open(QIODevice::ReadOnly) ||
                 !environment.open(QIODevice::ReadOnly))
                 continue;
@@ -226,8 +227,8 @@ void ProgramTest::quietInNormalUse()
     QTemporaryDir temporary;
     QProcessEnvironment env = onTheDesktop();
     env.insert(mark.section(u'=', 0, 0), mark.section(u'=', 1));
-    env.insert(u"QT_QPA_PLATFORM"_qs, platform);
-    env.insert(u"TMPDIR"_qs, temporary.path());
+    env.insert(u"QT_QPA_PLATFORM"_s, platform);
+    env.insert(u"TMPDIR"_s, temporary.path());
     change(env, changes);
     QProcess bottle;
     bottle.setProcessEnvironment(env);
@@ -235,7 +236,7 @@ void ProgramTest::quietInNormalUse()
     QVERIFY(bottle.waitForStarted());
     if (platform.endsWith(u"xcb")) {
         const auto shown = run(
-            u"xdotool"_qs, {"search", "--sync", "--onlyvisible", "--name", "^Пол-бутылки$"}, env);
+            u"xdotool"_s, {"search", "--sync", "--onlyvisible", "--name", "^Пол-бутылки$"}, env);
         QVERIFY2(shown, "the test window did not show within 15 s");
     } else {
         QTest::qWait(2000);
@@ -247,7 +248,7 @@ void ProgramTest::quietInNormalUse()
     QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
     const int busesLeft = busesStarted();
-    QVERIFY2(busesLeft == 0, qPrintable(u"bus daemons left running: %1"_qs.arg(busesLeft)));
+    QVERIFY2(busesLeft == 0, qPrintable(u"bus daemons left running: %1"_s.arg(busesLeft)));
 }
 
 void ProgramTest::wholeTestInARealWindow_data()
@@ -295,7 +296,7 @@ void ProgramTest::wholeTestInARealWindow()
         QVERIFY(places.mkpath(home) && places.mkpath(runtime));
         QVERIFY(
             QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        writable = {runtime + u'/', home + u"/.cache/fontconfig/"_qs, u"/var/cache/fontconfig/"_qs};
+        writable = {runtime + u'/', home + u"/.cache/fontconfig/"_s, u"/var/cache/fontconfig/"_s};
         QProcessEnvironment clean;
         for (const char *name : {"PATH", "DISPLAY", "LC_ALL", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
             if (env.contains(QString::fromLatin1(name)))

@@ -14,6 +14,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::array<RatingGroup *, 4> rows()
@@ -141,13 +143,13 @@ void WindowsTest::fonts()
     const auto drawnIn = [](const QString &designed, const QString &twin) {
         return QFontDatabase::hasFamily(designed) ? designed : twin;
     };
-    const QString sans = drawnIn(u"MS Sans Serif"_qs, u"Liberation Sans"_qs);
+    const QString sans = drawnIn(u"MS Sans Serif"_s, u"Liberation Sans"_s);
     QCOMPARE(family(Form1), sans);
     QCOMPARE(Form1->font().pixelSize(), 11);
-    QCOMPARE(family(Form1->Label1), drawnIn(u"Arial Narrow"_qs, u"Liberation Sans Narrow"_qs));
+    QCOMPARE(family(Form1->Label1), drawnIn(u"Arial Narrow"_s, u"Liberation Sans Narrow"_s));
     QCOMPARE(Form1->Label1->font().pixelSize(), 19);
     QVERIFY(Form1->Label1->font().bold());
-    QCOMPARE(family(Form1->BitBtn1), drawnIn(u"Garamond"_qs, u"Liberation Serif"_qs));
+    QCOMPARE(family(Form1->BitBtn1), drawnIn(u"Garamond"_s, u"Liberation Serif"_s));
     QCOMPARE(Form1->BitBtn1->font().pixelSize(), 13);
     QVERIFY(Form1->BitBtn1->font().bold());
     QVERIFY(Form1->Panel1->font().bold());
@@ -300,7 +302,7 @@ void WindowsTest::endDialogOverTheResult()
     chooseRating(Form1->RadioGroup4, 5);
     auto *box = qobject_cast<QMessageBox *>(modalShown());
     QVERIFY2(box, "the end notice did not show");
-    verifyNotice(box, u"Конец теста"_qs);
+    verifyNotice(box, u"Конец теста"_s);
     // Behind it the verdict is written and every row greyed.
     QCOMPARE(testState(), u"3455 0000 Вы оптимист");
     QVERIFY(Form1->isVisible());
@@ -344,7 +346,7 @@ void WindowsTest::restart()
     QCOMPARE(Total, 0);
 
     // The same ratings count again on a retake.
-    answer(u"5555"_qs);
+    answer(u"5555"_s);
     QCOMPARE(testState(), u"5555 0000 Вы оптимист");
     QCOMPARE(Total, 20);
 }
@@ -363,7 +365,7 @@ void WindowsTest::infoWindowsLeaveTheTest()
     Form *info = rules ? static_cast<Form *>(Form2) : Form3;
     QAction *command = rules ? Form1->N3 : Form1->N4;
 
-    answer(u"24"_qs);
+    answer(u"24"_s);
     const QString before = testState();
     // Shown twice: the same window each time, where it was designed, modal over the test.
     QList<QImage> looks;
@@ -382,7 +384,7 @@ void WindowsTest::infoWindowsLeaveTheTest()
     QCOMPARE(looks.at(1), looks.at(0));
     QCOMPARE(testState(), before);
     // The test goes on where it stood.
-    answer(u"2435"_qs);
+    answer(u"2435"_s);
     QCOMPARE(testState(), u"2435 0000 Вы реалист");
 }
 
@@ -417,7 +419,7 @@ void WindowsTest::modalHoldsOffTheTestWindow()
 {
     QFETCH(int, opened);
     if (opened) {
-        answer(u"24"_qs);
+        answer(u"24"_s);
         clickCommand(Form1->MainMenu1, opened == 2 ? Form1->N3 : Form1->N4);
     } else {
         for (int i = 0; i < 4; ++i)
@@ -441,7 +443,7 @@ void WindowsTest::modalHoldsOffTheTestWindow()
         clickCommand(Form1->MainMenu1, command);
 
     QVERIFY2(counter.presses == 0,
-             qPrintable(u"%1 presses reached the test window"_qs.arg(counter.presses)));
+             qPrintable(u"%1 presses reached the test window"_s.arg(counter.presses)));
     QCOMPARE(testState(), before);
     QCOMPARE(QApplication::activeModalWidget(), modal);
     QVERIFY(Form1->isVisible());
@@ -557,7 +559,7 @@ void WindowsTest::errorInTheMiddleOfATest()
     QCOMPARE(testState(), u"4--- 1100 ");
 
     // The window stays usable and scores right.
-    answer(u"4344"_qs);
+    answer(u"4344"_s);
     QCOMPARE(testState(), u"4344 0000 Вы реалист");
     QCOMPARE(Total, 15);
 }
@@ -619,39 +621,39 @@ void WindowsTest::keyboardAlone()
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     // The focus starts in row 1, and Tab goes round what is enabled, in the designed order.
     QCOMPARE(focused(), Form1->RadioGroup1->button(0));
-    type(u">"_qs);
+    type(u">"_s);
     QCOMPARE(focused(), Form1->BitBtn1);
-    type(u">"_qs);
+    type(u">"_s);
     QCOMPARE(focused(), Form1->Button1);
-    type(u">"_qs);
+    type(u">"_s);
     QCOMPARE(focused(), Form1->RadioGroup1->button(0));
-    type(u"<"_qs);
+    type(u"<"_s);
     QCOMPARE(focused(), Form1->Button1);
-    type(u">"_qs);
+    type(u">"_s);
 
     // Arrows move without choosing; Space, Enter or a digit chooses.
-    type(u"rr"_qs);
+    type(u"rr"_s);
     QCOMPARE(focused(), Form1->RadioGroup1->button(2));
     QCOMPARE(testState(), u"---- 1000 ");
-    type(u" "_qs);
+    type(u" "_s);
     QCOMPARE(testState(), u"3--- 1100 ");
     // Back into the row by Tab, wherever the arrows left the focus: at its chosen rating.
-    type(u"rr<>"_qs);
+    type(u"rr<>"_s);
     QCOMPARE(focused(), Form1->RadioGroup1->button(2));
-    type(u">4"_qs);
+    type(u">4"_s);
     QCOMPARE(testState(), u"34-- 1110 ");
     QCOMPARE(focused(), Form1->RadioGroup2->button(3));
-    type(u"<"_qs); // back to row 1, at its chosen rating
+    type(u"<"_s); // back to row 1, at its chosen rating
     QCOMPARE(focused(), Form1->RadioGroup1->button(2));
-    type(u">>rre"_qs);
+    type(u">>rre"_s);
     QCOMPARE(testState(), u"343- 1111 ");
     // In the last row the arrows can reach every rating before one is chosen.
-    type(u">rrrrl"_qs);
+    type(u">rrrrl"_s);
     QCOMPARE(focused(), Form1->RadioGroup4->button(3));
     QCOMPARE(testState(), u"343- 1111 ");
 
     // The end dialog opens with OK focused; Enter closes it.
-    type(u"e"_qs);
+    type(u"e"_s);
     auto *box = qobject_cast<QMessageBox *>(modalShown());
     QVERIFY2(box, "the end notice did not show");
     QCOMPARE(focused(), box->buttons().constFirst());
@@ -661,7 +663,7 @@ void WindowsTest::keyboardAlone()
     // The test over, the focus is on «Возврат»: one Space too many starts a new test.
     QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
     QCOMPARE(focused(), Form1->Button1);
-    type(u" "_qs);
+    type(u" "_s);
     QCOMPARE(testState(), u"---- 1000 Вы реалист");
     QVERIFY(Form1->isVisible());
     QCOMPARE(focused(), Form1->RadioGroup1->button(0));
@@ -670,13 +672,13 @@ void WindowsTest::keyboardAlone()
     press(Form1, Qt::Key_F10);
     QCOMPARE(focused(), Form1->MainMenu1);
     QCOMPARE(Form1->MainMenu1->activeAction(), Form1->N1);
-    type(u"e"_qs);
+    type(u"e"_s);
     QCOMPARE(testState(), u"---- 1000 Вы реалист");
     QCOMPARE(focused(), Form1->RadioGroup1->button(0));
 
     // A second test, with digits, and Escape for the end dialog.
-    type(u"5>5>5"_qs);
-    type(u">5"_qs);
+    type(u"5>5>5"_s);
+    type(u">5"_s);
     QWidget *notice = modalShown();
     QVERIFY2(notice, "the end notice did not show");
     press(notice, Qt::Key_Escape);
@@ -689,9 +691,9 @@ void WindowsTest::keyboardAlone()
         press(Form1, Qt::Key_F10);
         QCOMPARE(Form1->MainMenu1->activeAction(), Form1->N1);
         for (int right = 0; Form1->MainMenu1->activeAction() != command && right < 3; ++right)
-            type(u"r"_qs);
+            type(u"r"_s);
         QCOMPARE(Form1->MainMenu1->activeAction(), command);
-        type(u"e"_qs);
+        type(u"e"_s);
         QWidget *window = modalShown();
         QVERIFY2(window == (command == Form1->N3 ? Form2 : static_cast<QWidget *>(Form3)),
                  "Enter on the menu bar did not open the window");
@@ -717,10 +719,10 @@ void WindowsTest::menuBarLeftByAClick_data()
     QTest::addColumn<QString>("widget");
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<int>("focusedRating");
-    QTest::newRow("a rating") << u"rating"_qs << QPoint(10, 10) << 3;
-    QTest::newRow("a statement") << u"Label3"_qs << QPoint(5, 5) << 1;
-    QTest::newRow("a greyed row") << u"RadioGroup3"_qs << QPoint(5, 5) << 1;
-    QTest::newRow("the window") << u"centralwidget"_qs << QPoint(5, 450) << 1;
+    QTest::newRow("a rating") << u"rating"_s << QPoint(10, 10) << 3;
+    QTest::newRow("a statement") << u"Label3"_s << QPoint(5, 5) << 1;
+    QTest::newRow("a greyed row") << u"RadioGroup3"_s << QPoint(5, 5) << 1;
+    QTest::newRow("the window") << u"centralwidget"_s << QPoint(5, 450) << 1;
 }
 
 void WindowsTest::menuBarLeftByAClick()
@@ -736,16 +738,16 @@ void WindowsTest::menuBarLeftByAClick()
     QCOMPARE(Form1->MainMenu1->activeAction(), Form1->N1);
     QTest::mouseClick(clicked, Qt::LeftButton, {}, at);
     const QAction *lit = Form1->MainMenu1->activeAction();
-    QVERIFY2(!lit, lit ? qPrintable(u"«"_qs + lit->text() + u"» still lit"_qs) : "");
+    QVERIFY2(!lit, lit ? qPrintable(u"«"_s + lit->text() + u"» still lit"_s) : "");
     QCOMPARE(focused(), Form1->RadioGroup1->button(focusedRating - 1));
 }
 
 void WindowsTest::restartTakesTheKeyboardToRowOne_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::newRow("«Возврат» clicked") << u"button"_qs;
-    QTest::newRow("«Снова» clicked") << u"command"_qs;
-    QTest::newRow("«Снова» from the keyboard") << u"F10"_qs;
+    QTest::newRow("«Возврат» clicked") << u"button"_s;
+    QTest::newRow("«Снова» clicked") << u"command"_s;
+    QTest::newRow("«Снова» from the keyboard") << u"F10"_s;
 }
 
 void WindowsTest::restartTakesTheKeyboardToRowOne()
@@ -753,7 +755,7 @@ void WindowsTest::restartTakesTheKeyboardToRowOne()
     QFETCH(QString, way);
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     // The focus in row 4, which the restart greys.
-    type(u"2>2>2>"_qs);
+    type(u"2>2>2>"_s);
     QCOMPARE(focused(), Form1->RadioGroup4->button(0));
     if (way == u"button") {
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
@@ -761,12 +763,12 @@ void WindowsTest::restartTakesTheKeyboardToRowOne()
         clickCommand(Form1->MainMenu1, Form1->N1);
     } else {
         press(Form1, Qt::Key_F10);
-        type(u"e"_qs);
+        type(u"e"_s);
     }
     QCOMPARE(testState(), u"---- 1000 ");
     QCOMPARE(focused(), Form1->RadioGroup1->button(0));
     // And the keys go on there.
-    type(u"4"_qs);
+    type(u"4"_s);
     QCOMPARE(testState(), u"4--- 1100 ");
 }
 
