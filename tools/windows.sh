@@ -129,8 +129,8 @@ build_program() {
     cmake --build "$build" --parallel "$jobs"
 }
 
-# The folder that runs as unpacked: the program, the Qt it needs, the mingw runtime, the fonts it
-# carries and the licences of all of it.
+# The folder that runs as unpacked: the program (with the fonts it carries inside it), the Qt it
+# needs, the mingw runtime and the licences of all of it.
 stage_folder() {
     folder="$build/pol-butylki-$version-win64"
     rm -rf "$folder"
@@ -154,10 +154,12 @@ stage_folder() {
     cp "$qt_source/debian/copyright" "$licences/Qt-and-its-bundled-libraries.txt"
     cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licences/GCC-runtime.txt"
     cp /usr/share/doc/mingw-w64-common/copyright "$licences/mingw-w64-winpthreads.txt"
-    cp /usr/share/doc/fonts-liberation/copyright "$licences/Liberation-fonts.txt"
+    cp "$root/resources/fonts/copyright" "$licences/Liberation-fonts.txt"
     cat >"$licences/README.txt" <<EOF
 Пол-бутылки $version for Windows, and what it carries:
-- bottle.exe: Pol-butylki.txt (MIT).
+- bottle.exe: Pol-butylki.txt (MIT); inside it, for systems without them, the Liberation fonts
+  Sans, Sans Narrow Bold and Serif Bold 1.07 under the GPL 2 with Red Hat's font exceptions
+  (Liberation-fonts.txt).
 - Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll and the plugins in platforms, imageformats and styles:
   Qt $qt_source_version, built from Debian's source, under the LGPL 3 (Qt-LGPL-3.0.txt) or the
   GPL 2 or 3; the libraries Qt has inside (zlib, libpng, libjpeg, FreeType, HarfBuzz, PCRE2,
@@ -166,7 +168,6 @@ stage_folder() {
 - libstdc++-6.dll, libgcc_s_seh-1.dll: GCC's runtime, GPL 3 with the GCC Runtime Library
   Exception (GCC-runtime.txt).
 - libwinpthread-1.dll: mingw-w64's winpthreads, MIT and BSD (mingw-w64-winpthreads.txt).
-- fonts: the Liberation fonts, SIL Open Font License 1.1 (Liberation-fonts.txt).
 EOF
 }
 
