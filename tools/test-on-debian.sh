@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The README's test command on a fresh Debian of the release named, as a newcomer runs it: in a
 # minimal chroot with only g++, cmake, make and git, on a clean clone of this repository's HEAD,
-# from a bare environment (no locale unless LANG is given). The chroot is made once and kept in
+# from a bare environment: no locale, unless one is given. The chroot is made once and kept in
 # the cache folder; each run starts from a copy of it, so that nothing of an earlier run is there.
-#   bash tools/test-on-debian.sh [bookworm|trixie|...]   (LANG=C.UTF-8 to run with a locale)
+#   bash tools/test-on-debian.sh [--lang C.UTF-8] [bookworm|trixie|...]
 set -euo pipefail
 
+lang=
+if [ "${1-}" = --lang ]; then
+    lang=$2
+    shift 2
+fi
 suite=${1:-trixie}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cache="${BOTTLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pol-butylki}"
@@ -53,6 +58,6 @@ mount_in -t tmpfs tmpfs "$run/tmp"
 as_root cp /etc/resolv.conf "$run/etc/resolv.conf"
 
 git clone -q "$root" "$run/work" 2>/dev/null || as_root git clone -q "$root" "$run/work"
-echo "== bash tools/test.sh on Debian $suite ($(cat "$run/etc/debian_version")), ${LANG:+LANG=$LANG, }env -i" >&2
+echo "== bash tools/test.sh on Debian $suite ($(cat "$run/etc/debian_version")), env -i ${lang:+LANG=$lang}" >&2
 as_root chroot "$run" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root ${LANG:+LANG="$LANG"} bash -c 'cd /work && bash tools/test.sh'
+    HOME=/root ${lang:+LANG="$lang"} bash -c 'cd /work && bash tools/test.sh'
