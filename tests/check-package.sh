@@ -39,6 +39,18 @@ for package in "${needed[@]}"; do
         fail "Depends lacks $package: $depends"
 done
 
+# Hardened as Debian hardens its own packages. Control-flow protection is marked on a program only
+# where every object linked into it has it, the C library's start files too, which Debian 12's
+# lack: there it is checked that ours are built with it.
+cf=()
+if ! readelf -n "$(gcc -print-file-name=Scrt1.o)" | grep -q 'IBT'; then
+    cf=(--nocfprotection)
+    readelf -n "$build/CMakeFiles/bottle.dir/src/main.cpp.o" | grep -q 'IBT, SHSTK' ||
+        fail "the program is built without control-flow protection"
+fi
+hardening-check "${cf[@]}" "$program" >"$out/hardening" ||
+    fail "the packaged program: $(cat "$out/hardening")"
+
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/bottle \
     ./usr/share/applications/ru.polbutylki.Bottle.desktop \

@@ -46,6 +46,14 @@ resources=$(wrestool -l "$exe")
 version=$(wrestool -x --raw --type=16 "$exe" | strings -e l -n 3 | tr '\n' ' ')
 [[ "$version" == *"FileVersion 1.0 "* && "$version" == *"ProductVersion 1.0 "* ]] ||
     fail "bottle.exe's version resource: $version"
+# The program and every library installed with it are loaded at a random place, high in the
+# address space, with no data executable.
+while read -r binary; do
+    characteristics=$(x86_64-w64-mingw32-objdump -p "$binary")
+    for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
+        grep -qw "$flag" <<<"$characteristics" || fail "${binary#"$installed"/} lacks $flag"
+    done
+done < <(find "$installed" \( -name bottle.exe -o -iname '*.dll' \))
 # The entry starts the installed program.
 strings -e l "$entry" | grep -qi 'Programs\\Pol-butylki\\bottle.exe' ||
     fail "the Start-menu entry does not start the installed bottle.exe"

@@ -178,7 +178,8 @@ void FrameTest::noticeInTheMiddle()
 {
     if (!windowsArePlaced())
         QSKIP("the compositor places the windows");
-    // As at the end of a test: the test window has long had its frame.
+    // As at the end of a test: the test window, long framed, has the keyboard.
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
     QTRY_VERIFY2(!Form1->windowHandle()->frameMargins().isNull(), "the test window got no frame");
     showMessage(QStringLiteral("Конец теста"));
     auto *notice = qobject_cast<QMessageBox *>(modalShown());
