@@ -48,8 +48,11 @@ if ! readelf -n "$(gcc -print-file-name=Scrt1.o)" | grep -q 'IBT'; then
     readelf -n "$build/CMakeFiles/bottle.dir/src/main.cpp.o" | grep -q 'IBT, SHSTK' ||
         fail "the program is built without control-flow protection"
 fi
-hardening-check "${cf[@]}" "$program" >"$out/hardening" ||
-    fail "the packaged program: $(cat "$out/hardening")"
+# Branch protection is arm64's (newer hardening-check asks for it everywhere).
+hardening-check "${cf[@]}" "$program" >"$out/hardening" || true
+missing=$(grep -E ': no\b' "$out/hardening" | grep -v '(ignored)' || true)
+[ "$(dpkg --print-architecture)" = arm64 ] || missing=$(grep -v '^ Branch Protection:' <<<"$missing" || true)
+[ -z "$missing" ] || fail "the packaged program: $(cat "$out/hardening")"
 
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/bottle \

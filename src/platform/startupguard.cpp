@@ -6,10 +6,15 @@
 #include <QGuiApplication>
 #include <QList>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <stdlib.h>
+#ifdef Q_OS_UNIX
+#include <langinfo.h>
+#endif
 #include <utility>
 
 namespace {
@@ -66,6 +71,12 @@ StartupGuard::StartupGuard(int argc, char **argv)
         cannotStart(QStringLiteral("no display is named (set DISPLAY or WAYLAND_DISPLAY, or run "
                                    "with -platform offscreen)"));
 #ifdef Q_OS_UNIX
+    // Qt works in UTF-8; without a UTF-8 locale, Qt 6.4 gives the X server the window titles
+    // garbled, and from 6.8 on Qt switches to C.UTF-8 itself, saying so first thing on every
+    // start. The program takes C.UTF-8 for its characters before Qt looks.
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        qputenv(qEnvironmentVariableIsSet("LC_ALL") ? "LC_ALL" : "LC_CTYPE", "C.UTF-8");
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     // The two places the bus library looks before it starts a bus of its own.
     if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") &&

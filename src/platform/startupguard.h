@@ -15,11 +15,13 @@
 // while the platforms before it were tried (up to Qt's last word on loading a platform plugin,
 // as where a Wayland session has no Wayland plugin and the program runs through XWayland).
 //
-// Where the session names no runtime folder, Qt would make one in the temporary folder, and say
-// so, only to look there for a sandbox's marker; it is given an empty folder of the program's own
-// instead, removed again when the guard is released or the program cannot start. Where the
-// session has no desktop bus, the accessibility bridge would start one that outlives the program;
-// it is left without one instead. A session that has either is left as it is.
+// Where the session's locale is not UTF-8, the program takes C.UTF-8 for its characters, as Qt
+// 6.8 would with a warning. Where the session names no runtime folder, Qt would make one in the
+// temporary folder, and say so, only to look there for a sandbox's marker; it is given an empty
+// folder of the program's own instead, removed again when the guard is released or the program
+// cannot start. Where the session has no desktop bus, the accessibility bridge would start one
+// that outlives the program; it is left without one instead. A session that has either is left as
+// it is.
 class StartupGuard
 {
 public:
