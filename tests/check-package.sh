@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Makes the Debian package from the build and checks its control fields and its files:
-#   check-package.sh BUILD_DIR
+# Makes the Debian package from the build and checks its control fields and its files, and that
+# the program is hardened where the build is:
+#   check-package.sh BUILD_DIR [--hardened]
 set -euo pipefail
 build=$1
+hardened=${2-}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -39,20 +41,23 @@ for package in "${needed[@]}"; do
         fail "Depends lacks $package: $depends"
 done
 
-# Hardened as Debian hardens its own packages. Control-flow protection is marked on a program only
-# where every object linked into it has it, the C library's start files too, which Debian 12's
-# lack: there it is checked that ours are built with it.
-cf=()
-if ! readelf -n "$(gcc -print-file-name=Scrt1.o)" | grep -q 'IBT'; then
-    cf=(--nocfprotection)
-    readelf -n "$build/CMakeFiles/bottle.dir/src/main.cpp.o" | grep -q 'IBT, SHSTK' ||
-        fail "the program is built without control-flow protection"
+if [ "$hardened" = --hardened ]; then
+    # Hardened as Debian hardens its own packages. Control-flow protection is marked on a program
+    # only where every object linked into it has it, the C library's start files too, which
+    # Debian's lack: there it is checked that ours are built with it.
+    cf=()
+    if ! readelf -n "$(gcc -print-file-name=Scrt1.o)" | grep -q 'IBT'; then
+        cf=(--nocfprotection)
+        readelf -n "$build/CMakeFiles/bottle.dir/src/main.cpp.o" | grep -q 'IBT, SHSTK' ||
+            fail "the program is built without control-flow protection"
+    fi
+    # Branch protection is arm64's (newer hardening-check asks for it everywhere).
+    hardening-check "${cf[@]}" "$program" >"$out/hardening" || true
+    missing=$(grep -E ': no\b' "$out/hardening" | grep -v '(ignored)' || true)
+    [ "$(dpkg --print-architecture)" = arm64 ] ||
+        missing=$(grep -v '^ Branch Protection:' <<<"$missing" || true)
+    [ -z "$missing" ] || fail "the packaged program: $(cat "$out/hardening")"
 fi
-# Branch protection is arm64's (newer hardening-check asks for it everywhere).
-hardening-check "${cf[@]}" "$program" >"$out/hardening" || true
-missing=$(grep -E ': no\b' "$out/hardening" | grep -v '(ignored)' || true)
-[ "$(dpkg --print-architecture)" = arm64 ] || missing=$(grep -v '^ Branch Protection:' <<<"$missing" || true)
-[ -z "$missing" ] || fail "the packaged program: $(cat "$out/hardening")"
 
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/bottle \
