@@ -76,7 +76,10 @@ if grep -v '^\./usr/' <<<"$files" | grep -qv '^\./$'; then
 fi
 
 # Debian's own checker has nothing to say: no error, no warning. (As root it notes that it runs
-# as root, which is no tag.)
-if ! report=$(lintian --fail-on error,warning "$deb" 2>&1); then
+# as root, which is no tag.) Newer lintian repeats what AppStream says of the metainfo, which is
+# only the warning of a missing homepage, in a tag of its own: the install test checks the
+# metainfo, and lets that one warning alone pass.
+if ! report=$(lintian --fail-on error,warning --suppress-tags appstream-metadata-validation-failed \
+    "$deb" 2>&1); then
     fail "lintian: $(grep -v 'running with root privileges' <<<"$report")"
 fi
