@@ -76,10 +76,12 @@ if grep -v '^\./usr/' <<<"$files" | grep -qv '^\./$'; then
 fi
 
 # Debian's own checker has nothing to say: no error, no warning. (As root it notes that it runs
-# as root, which is no tag.) Newer lintian repeats what AppStream says of the metainfo, which is
-# only the warning of a missing homepage, in a tag of its own: the install test checks the
+# as root, which is no tag.) Newer lintian repeats what AppStream says of the metainfo in a tag of
+# its own, which here can only be the warning of a missing homepage: the install test checks the
 # metainfo, and lets that one warning alone pass.
-if ! report=$(lintian --fail-on error,warning --suppress-tags appstream-metadata-validation-failed \
-    "$deb" 2>&1); then
-    fail "lintian: $(grep -v 'running with root privileges' <<<"$report")"
+homepage_warning='^W: pol-butylki: appstream-metadata-validation-failed'
+if ! report=$(lintian --fail-on error,warning "$deb" 2>&1); then
+    others=$(grep -E '^[EW]: ' <<<"$report" | grep -v "$homepage_warning" || true)
+    [ -z "$others" ] && grep -q "$homepage_warning" <<<"$report" ||
+        fail "lintian: $(grep -v 'running with root privileges' <<<"$report")"
 fi
