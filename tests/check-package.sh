@@ -30,7 +30,8 @@ program="$out/bottle"
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/bin/bottle >"$program"
 needed=(qt6-qpa-plugins fonts-liberation)
 for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    path=$(ldconfig -p | awk -v name="$library" '$1 == name && /x86-64/ { print $NF; exit }')
+    # awk reads to the end, so that ldconfig is not cut off in the middle of the list.
+    path=$(ldconfig -p | awk -v name="$library" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
     [ -n "$path" ] || fail "the program links $library, which is not installed here"
     owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")") ||
         fail "no package has $path"
