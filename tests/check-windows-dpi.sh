@@ -23,8 +23,15 @@ wine "$program" &
 started=$!
 running() { kill -0 "$started" 2>/dev/null; }
 find_window() {
-    timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
-        fail "no window captioned «$1» showed within 60 s"
+    # xdotool's search ends with an X error when a window it looks at goes meanwhile, as Wine's
+    # windows do while a program starts: looked for again until one shows, for a minute at most.
+    local found _
+    for _ in $(seq 300); do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [ -n "$found" ] && echo "$found" && return 0
+        sleep 0.2
+    done
+    fail "no window captioned «$1» showed within 60 s"
 }
 outer() {
     wine "$rects" | tr -d '\r' | awk -F '\t' -v caption="$1" '$2 == caption { print $1; exit }'

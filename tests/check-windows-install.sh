@@ -76,9 +76,15 @@ outer() {
     wine "$rects" | tr -d '\r' | awk -F '\t' -v caption="$1" '$2 == caption { print $1; exit }'
 }
 find_window() {
-    # Wine starts slowly on a loaded machine, the first program in a prefix most of all.
-    timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
-        fail "no window captioned «$1» showed within 60 s"
+    # xdotool's search ends with an X error when a window it looks at goes meanwhile, as Wine's
+    # windows do while a program starts: looked for again until one shows, for a minute at most.
+    local found _
+    for _ in $(seq 300); do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [ -n "$found" ] && echo "$found" && return 0
+        sleep 0.2
+    done
+    fail "no window captioned «$1» showed within 60 s"
 }
 shoot() {
     [ -z "$shots" ] || xwd -root -silent | convert xwd:- "$shots/$1.png"
