@@ -9,11 +9,8 @@ set -euo pipefail
 program=$1
 rects=$2
 shots=${3-}
+source "$(dirname "$0")/windows-check-support.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 desktop='HKCU\Control Panel\Desktop'
 wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
 wineserver -w
@@ -22,20 +19,6 @@ trap 'wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 wine "$program" &
 started=$!
 running() { kill -0 "$started" 2>/dev/null; }
-find_window() {
-    # xdotool's search ends with an X error when a window it looks at goes meanwhile, as Wine's
-    # windows do while a program starts: looked for again until one shows, for a minute at most.
-    local found _
-    for _ in $(seq 300); do
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-        [ -n "$found" ] && echo "$found" && return 0
-        sleep 0.2
-    done
-    fail "no window captioned «$1» showed within 60 s"
-}
-outer() {
-    wine "$rects" | tr -d '\r' | awk -F '\t' -v caption="$1" '$2 == caption { print $1; exit }'
-}
 # A window at one and a half its designed place and size, within a pixel, and on the screen.
 expect_scaled() {
     local caption=$1 designed=$2 shown screen
@@ -60,9 +43,6 @@ keys() {
         xdotool key "$key"
         sleep 0.3
     done
-}
-shoot() {
-    [ -z "$shots" ] || xwd -root -silent | convert xwd:- "$shots/$1.png"
 }
 
 window=$(find_window 'Пол-бутылки')

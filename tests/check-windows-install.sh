@@ -11,11 +11,8 @@ setup=$1
 rects=$2
 points=$3
 shots=${4-}
+source "$(dirname "$0")/windows-check-support.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 windows_folder() { winepath -u "$(wine cmd /c echo "%$1%" | tr -d '\r')"; }
 local_data=$(windows_folder LOCALAPPDATA)
@@ -70,25 +67,6 @@ done < <(wine "$points" | tr -d '\r' | sed 's/^rating \([0-9]\) \([0-9]\)/rating
 wine start /wait "$(winepath -w "$entry")" &
 running() { pgrep -f 'Pol-butylki.bottle\.exe' >/dev/null; }
 
-# Where Windows has a window, frame included: x y width height. (The X window manager draws a
-# frame of its own round what Wine shows of it.)
-outer() {
-    wine "$rects" | tr -d '\r' | awk -F '\t' -v caption="$1" '$2 == caption { print $1; exit }'
-}
-find_window() {
-    # xdotool's search ends with an X error when a window it looks at goes meanwhile, as Wine's
-    # windows do while a program starts: looked for again until one shows, for a minute at most.
-    local found _
-    for _ in $(seq 300); do
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-        [ -n "$found" ] && echo "$found" && return 0
-        sleep 0.2
-    done
-    fail "no window captioned «$1» showed within 60 s"
-}
-shoot() {
-    [ -z "$shots" ] || xwd -root -silent | convert xwd:- "$shots/$1.png"
-}
 expect_outer() {
     local caption=$1 name=$2 designed=$3 shown
     for _ in $(seq 20); do
