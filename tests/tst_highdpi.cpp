@@ -87,6 +87,8 @@ void HighDpiTest::components()
 
 void HighDpiTest::emblem()
 {
+    Form3->showModal();
+    QVERIFY(QTest::qWaitForWindowExposed(Form3));
     QCOMPARE(Form3->Image1->pixmap().deviceIndependentSize(), QSizeF(88, 71));
 }
 

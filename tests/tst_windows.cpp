@@ -512,7 +512,11 @@ void WindowsTest::aboutWindow()
     QCOMPARE(Form3->Label2->pos(), QPoint(8, 40));
     QCOMPARE(Form3->Label3->pos(), QPoint(11, 80));
     QCOMPARE(Form3->Image1->geometry(), QRect(136, 40, 89, 73));
-    // The emblem is decoded at its natural size and drawn from the top-left corner.
+    // The emblem is read when the window first shows, not at start; at its natural size, drawn
+    // from the top-left corner.
+    QVERIFY(Form3->Image1->pixmap().isNull());
+    Form3->showModal();
+    QVERIFY(QTest::qWaitForWindowExposed(Form3));
     const QPixmap emblem = Form3->Image1->pixmap();
     QCOMPARE(emblem.size(), QSize(88, 71));
     QCOMPARE(Form3->Image1->alignment(), Qt::AlignLeft | Qt::AlignTop);

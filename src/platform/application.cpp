@@ -4,10 +4,12 @@
 #include "form.h"
 #include "messages.h"
 #include "modalaccessibility.h"
+#include "picture.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QPixmap>
 
 #include <exception>
 
@@ -63,10 +65,9 @@ Application::Application(int &argc, char **argv)
     // The title names the message boxes. It is not the display name, which the window system
     // would append to every window's caption.
     setApplicationName(applicationTitle(applicationFilePath()));
-    // The icon's pictures as PNG, which Qt reads without loading an image format plugin; the large
-    // one for dense screens.
-    QIcon icon(QStringLiteral(":/bottle-32.png"));
-    icon.addFile(QStringLiteral(":/bottle-64.png"));
+    // The icon's pictures as PNG, which Qt reads itself; the large one for dense screens.
+    QIcon icon(Picture::read(QStringLiteral(":/bottle-32.png")));
+    icon.addPixmap(Picture::read(QStringLiteral(":/bottle-64.png")));
     setWindowIcon(icon);
     setDesktopFileName(QStringLiteral("ru.polbutylki.Bottle"));
     installModalAwareAccessibility();

@@ -9,7 +9,7 @@ Label::Label(QWidget *parent) : QLabel(parent)
 bool Label::event(QEvent *event)
 {
     const bool handled = QLabel::event(event);
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Show)
         fitToText();
     return handled;
 }
