@@ -70,14 +70,19 @@ EOF
 }
 
 # What a Windows program of ours needs of Qt, and no more: Core, Gui, Widgets and Test, the
-# windows platform, the JPEG reader and the Vista style.
-qt_configure=(-release -shared -nomake examples -nomake tests
+# windows platform, the JPEG reader and the Vista style; optimised for size, which also builds
+# faster than for speed.
+qt_configure=(-release -optimize-size -shared -nomake examples -nomake tests
     -xplatform win32-g++ -qt-host-path /usr
     -no-opengl -no-dbus -no-feature-vulkan -no-feature-direct2d -no-feature-directwrite3
     -no-feature-tabletevent -no-feature-zstd
     -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-concurrent
     -no-feature-xml
-    -qt-zlib -qt-libpng -qt-libjpeg -qt-harfbuzz -qt-pcre -qt-freetype
+    # Windows draws the text itself (GDI): no FreeType; only the JPEG image plugin; no Markdown.
+    -qt-zlib -qt-libpng -qt-libjpeg -qt-harfbuzz -qt-pcre -no-freetype
+    -no-feature-gif -no-feature-ico -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+    # No item views (nor the combo box, completer and dialogs made of them) and no Fusion style.
+    -no-feature-itemviews -no-feature-style-fusion
     # Widgets and parts the program never shows.
     -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-mdiarea
     -no-feature-wizard -no-feature-calendarwidget -no-feature-datetimeedit
@@ -162,8 +167,8 @@ stage_folder() {
   (Liberation-fonts.txt).
 - Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll and the plugins in platforms, imageformats and styles:
   Qt $qt_source_version, built from Debian's source, under the LGPL 3 (Qt-LGPL-3.0.txt) or the
-  GPL 2 or 3; the libraries Qt has inside (zlib, libpng, libjpeg, FreeType, HarfBuzz, PCRE2,
-  md4c, double-conversion and others) under their own licences, all listed with their texts in
+  GPL 2 or 3; the libraries Qt has inside (zlib, libpng, libjpeg, HarfBuzz, PCRE2,
+  double-conversion and others) under their own licences, all listed with their texts in
   Qt-and-its-bundled-libraries.txt. Qt's source: apt-get source qt6-base on Debian 12.
 - libstdc++-6.dll, libgcc_s_seh-1.dll: GCC's runtime, GPL 3 with the GCC Runtime Library
   Exception (GCC-runtime.txt).
