@@ -16,15 +16,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cache="${BOTTLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pol-butylki}"
 base="$cache/debian-$suite"
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
+source "$root/tools/packages.sh"
 
 if [ ! -f "$base/.complete" ]; then
-    dpkg-query -W -f='${Status}' debootstrap 2>/dev/null | grep -q 'install ok installed' || {
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
-    }
+    install_missing debootstrap
     echo "== a minimal Debian $suite in $base" >&2
     as_root rm -rf "$base"
     as_root debootstrap --variant=minbase --include=g++,cmake,make,git,ca-certificates \
