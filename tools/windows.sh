@@ -2,8 +2,12 @@
 # The program for 64-bit Windows, from this tree on Debian 12: installs the cross compiler, Wine
 # and NSIS, builds a small Qt for Windows from Debian's own Qt source (once; it is kept in a cache
 # folder outside the tree), cross-builds the program and its tests, packs a zip and an installer in
-# build-windows/, and runs the tests under Wine on an X server of its own.
+# build-windows/, and runs the tests under Wine on an X server of its own; then checks that the
+# release (tools/release.sh) built twice is the same to the byte.
+#   windows.sh [--no-tests]   the program, the zip and the installer alone (for release.sh)
 set -euo pipefail
+no_tests=
+[ "${1-}" = --no-tests ] && no_tests=1
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-windows"
@@ -11,27 +15,16 @@ cache="${BOTTLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pol-butylki}"
 triplet=x86_64-w64-mingw32
 jobs=$(nproc)
 
+# Every time the packs record is the commit's, unless one is given.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+
 stage() { printf '== %s (%(%H:%M:%S)T)\n' "$1" -1 >&2; }
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-install_packages() {
-    local packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-        wine wine64 fonts-wine nsis icoutils zip dpkg-dev ninja-build qt6-base-dev
-        qt6-base-dev-tools xvfb xdotool openbox x11-utils binutils fonts-liberation)
-    local missing=() package
-    for package in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=("$package")
-    done
-    ((${#missing[@]})) || return 0
-    echo "Installing ${missing[*]}" >&2
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-}
+source "$root/tools/packages.sh"
+# What the cross build, the packing and the checks under Wine need.
+windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+    wine wine64 fonts-wine nsis icoutils zip dpkg-dev ninja-build qt6-base-dev
+    qt6-base-dev-tools xvfb xdotool openbox x11-utils binutils fonts-liberation)
 
 # Where the machine's apt sources have no deb-src line for Debian, one is added for the download
 # and taken away again, so that the sources are left as they were found.
@@ -63,7 +56,24 @@ EOF
     fi
     local dsc
     dsc=$(ls "$cache/src"/qt6-base_*.dsc | sort -V | tail -n 1)
-    qt_source_version=$(sed -n 's/^Version: //p' "$dsc")
+    qt_source_# Two releases of the same commit, from clones in two folders, one after the other: the same
+# packages to the byte, or the files that differ are named (diffoscope shows how).
+check_release_reproducible() {
+    local twice
+    twice=$(mktemp -d)
+    bash "$root/tools/release.sh" --pack-only "$twice/first" >"$twice/log" 2>&1 &&
+        bash "$root/tools/release.sh" --pack-only "$twice/second" >>"$twice/log" 2>&1 ||
+        { tail -n 30 "$twice/log" >&2; rm -rf "$twice"; return 1; }
+    if ! diff "$twice/first/SHA256SUMS" "$twice/second/SHA256SUMS" >&2; then
+        echo "FAIL: the same commit built twice gives different packages (diffoscope" \
+            "$twice/first/FILE $twice/second/FILE)" >&2
+        return 1
+    fi
+    sed 's/^/  /' "$twice/first/SHA256SUMS" >&2
+    rm -rf "$twice"
+}
+
+version=$(sed -n 's/^Version: //p' "$dsc")
     qt_source="$cache/src/qt6-base-$qt_source_version"
     [ -d "$qt_source" ] ||
         dpkg-source --no-check -x "$dsc" "$qt_source" >/dev/null
@@ -130,7 +140,8 @@ build_qt() {
 build_program() {
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/under-wine.sh" >/dev/null
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/under-wine.sh" \
+        -DBUILD_TESTING="$([ -n "$no_tests" ] && echo OFF || echo ON)" >/dev/null
     cmake --build "$build" --parallel "$jobs"
 }
 
@@ -160,7 +171,14 @@ stage_folder() {
     cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licences/GCC-runtime.txt"
     cp /usr/share/doc/mingw-w64-common/copyright "$licences/mingw-w64-winpthreads.txt"
     cp "$root/resources/fonts/copyright" "$licences/Liberation-fonts.txt"
-    cat >"$licences/README.txt" <<EOF
+    write_licence_readme >"$licences/README.txt"
+    # Every file and folder with the commit's time, so that the packs are the same wherever and
+    # whenever they are made.
+    find "$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+}
+
+write_licence_readme() {
+    cat <<EOF
 Пол-бутылки $version for Windows, and what it carries:
 - bottle.exe: Pol-butylki.txt (MIT); inside it, for systems without them, the Liberation fonts
   Sans, Sans Narrow Bold and Serif Bold 1.07 under the GPL 2 with Red Hat's font exceptions
@@ -176,20 +194,22 @@ stage_folder() {
 EOF
 }
 
+# The entries in one order, with their times in UTC and nothing of this machine (owners, extra
+# time fields).
 pack_zip() {
     local zip="$build/pol-butylki-$version-win64.zip"
     rm -f "$zip"
-    (cd "$build" && zip -q -r -9 "$zip" "$(basename "$folder")")
+    (cd "$build" && find "$(basename "$folder")" | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$zip")
 }
 
 pack_installer() {
     # The uninstaller removes exactly what was installed: the files, then the folders, deepest first.
     local list="$build/uninstall-list.nsh" path
     {
-        (cd "$folder" && find . -type f | sort) | while read -r path; do
+        (cd "$folder" && find . -type f | LC_ALL=C sort) | while read -r path; do
             printf 'Delete "$INSTDIR\\%s"\n' "${path#./}" | tr / '\\'
         done
-        (cd "$folder" && find . -mindepth 1 -type d | sort -r) | while read -r path; do
+        (cd "$folder" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | while read -r path; do
             printf 'RMDir "$INSTDIR\\%s"\n' "${path#./}" | tr / '\\'
         done
     } >"$list"
@@ -217,19 +237,40 @@ test_under_wine() {
         "$build/pol-butylki-$version-setup.exe" ${BOTTLE_SCREENSHOTS:+"$BOTTLE_SCREENSHOTS"}
 }
 
+# Two releases of the same commit, from clones in two folders, one after the other: the same
+# packages to the byte, or the files that differ are named (diffoscope shows how).
+check_release_reproducible() {
+    local twice
+    twice=$(mktemp -d)
+    bash "$root/tools/release.sh" --pack-only "$twice/first" >"$twice/log" 2>&1 &&
+        bash "$root/tools/release.sh" --pack-only "$twice/second" >>"$twice/log" 2>&1 ||
+        { tail -n 30 "$twice/log" >&2; rm -rf "$twice"; return 1; }
+    if ! diff "$twice/first/SHA256SUMS" "$twice/second/SHA256SUMS" >&2; then
+        echo "FAIL: the same commit built twice gives different packages (diffoscope" \
+            "$twice/first/FILE $twice/second/FILE)" >&2
+        return 1
+    fi
+    sed 's/^/  /' "$twice/first/SHA256SUMS" >&2
+    rm -rf "$twice"
+}
+
 version=$(sed -n 's/^project(bottle VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 stage "packages"
-install_packages
+install_missing "${windows_packages[@]}"
 # The mingw-w64 runtime's DLLs, which the program carries and the tests find.
 runtime=$(dirname "$("$triplet-g++-posix" -print-libgcc-file-name)")
 stage "Qt for Windows"
 build_qt
-stage "program and tests"
+stage "program$([ -n "$no_tests" ] || echo ' and tests')"
 build_program
 stage "zip and installer"
 stage_folder
 pack_zip
 pack_installer
-stage "tests under Wine"
-test_under_wine
+if [ -z "$no_tests" ]; then
+    stage "tests under Wine"
+    test_under_wine
+    stage "the release, built twice from two clones"
+    check_release_reproducible
+fi
 stage "done: $build/pol-butylki-$version-win64.zip, $build/pol-butylki-$version-setup.exe"
