@@ -1,6 +1,8 @@
 ; The Windows installer: per user, without administrator rights. makensis is given
-;   -DVERSION=1.0 -DSTAGE=<the folder that runs as unpacked> -DICON=<bottle.ico> -DOUTFILE=<setup.exe>
-;   -DUNINSTALL_LIST=<the Delete and RMDir lines for every file and folder of STAGE>
+;   -DVERSION=1.0 -DICON=<bottle.ico> -DOUTFILE=<setup.exe>
+;   -DINSTALL_LIST=<the SetOutPath and File lines for every folder and file of the folder that
+;    runs as unpacked>
+;   -DUNINSTALL_LIST=<the Delete and RMDir lines for every file and folder of it>
 ; 64-bit, as the program is; Unicode for the Russian texts.
 Target amd64-unicode
 ManifestDPIAware true
@@ -33,8 +35,9 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2026 ${PUBLISHER}, MIT"
 
 Section
     SetShellVarContext current
+    !include "${INSTALL_LIST}"
+    ; The shortcut starts the program in its own folder.
     SetOutPath "$INSTDIR"
-    File /r "${STAGE}/*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\bottle.exe" "" "$INSTDIR\bottle.exe" 0
 

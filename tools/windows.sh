@@ -203,6 +203,14 @@ pack_zip() {
 }
 
 pack_installer() {
+    # The files go in folder by folder, in one order, whatever order the file system lists them in.
+    local install_list="$build/install-list.nsh" dir file
+    (cd "$folder" && find . -type d | LC_ALL=C sort) | while read -r dir; do
+        printf 'SetOutPath "$INSTDIR%s"\n' "${dir#.}" | tr / '\\'
+        (cd "$folder/$dir" && find . -maxdepth 1 -type f | LC_ALL=C sort) | while read -r file; do
+            printf 'File "%s"\n' "$folder/$dir/${file#./}"
+        done
+    done >"$install_list"
     # The uninstaller removes exactly what was installed: the files, then the folders, deepest first.
     local list="$build/uninstall-list.nsh" path
     {
@@ -213,7 +221,7 @@ pack_installer() {
             printf 'RMDir "$INSTDIR\\%s"\n' "${path#./}" | tr / '\\'
         done
     } >"$list"
-    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$folder" \
+    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DINSTALL_LIST="$install_list" \
         -DICON="$root/resources/bottle.ico" -DUNINSTALL_LIST="$list" \
         -DOUTFILE="$build/pol-butylki-$version-setup.exe" "$root/tools/installer.nsi" >/dev/null
 }
