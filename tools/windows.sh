@@ -56,24 +56,7 @@ EOF
     fi
     local dsc
     dsc=$(ls "$cache/src"/qt6-base_*.dsc | sort -V | tail -n 1)
-    qt_source_# Two releases of the same commit, from clones in two folders, one after the other: the same
-# packages to the byte, or the files that differ are named (diffoscope shows how).
-check_release_reproducible() {
-    local twice
-    twice=$(mktemp -d)
-    bash "$root/tools/release.sh" --pack-only "$twice/first" >"$twice/log" 2>&1 &&
-        bash "$root/tools/release.sh" --pack-only "$twice/second" >>"$twice/log" 2>&1 ||
-        { tail -n 30 "$twice/log" >&2; rm -rf "$twice"; return 1; }
-    if ! diff "$twice/first/SHA256SUMS" "$twice/second/SHA256SUMS" >&2; then
-        echo "FAIL: the same commit built twice gives different packages (diffoscope" \
-            "$twice/first/FILE $twice/second/FILE)" >&2
-        return 1
-    fi
-    sed 's/^/  /' "$twice/first/SHA256SUMS" >&2
-    rm -rf "$twice"
-}
-
-version=$(sed -n 's/^Version: //p' "$dsc")
+    qt_source_version=$(sed -n 's/^Version: //p' "$dsc")
     qt_source="$cache/src/qt6-base-$qt_source_version"
     [ -d "$qt_source" ] ||
         dpkg-source --no-check -x "$dsc" "$qt_source" >/dev/null
@@ -171,14 +154,7 @@ stage_folder() {
     cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licences/GCC-runtime.txt"
     cp /usr/share/doc/mingw-w64-common/copyright "$licences/mingw-w64-winpthreads.txt"
     cp "$root/resources/fonts/copyright" "$licences/Liberation-fonts.txt"
-    write_licence_readme >"$licences/README.txt"
-    # Every file and folder with the commit's time, so that the packs are the same wherever and
-    # whenever they are made.
-    find "$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-}
-
-write_licence_readme() {
-    cat <<EOF
+    cat >"$licences/README.txt" <<EOF
 Пол-бутылки $version for Windows, and what it carries:
 - bottle.exe: Pol-butylki.txt (MIT); inside it, for systems without them, the Liberation fonts
   Sans, Sans Narrow Bold and Serif Bold 1.07 under the GPL 2 with Red Hat's font exceptions
@@ -192,6 +168,9 @@ write_licence_readme() {
   Exception (GCC-runtime.txt).
 - libwinpthread-1.dll: mingw-w64's winpthreads, MIT and BSD (mingw-w64-winpthreads.txt).
 EOF
+    # Every file and folder with the commit's time, so that the packs are the same wherever and
+    # whenever they are made.
+    find "$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
 
 # The entries in one order, with their times in UTC and nothing of this machine (owners, extra
