@@ -74,8 +74,9 @@ qt_configure=(-release -optimize-size -shared -nomake examples -nomake tests
     # Windows draws the text itself (GDI): no FreeType; only the JPEG image plugin; no Markdown.
     -qt-zlib -qt-libpng -qt-libjpeg -qt-harfbuzz -qt-pcre -no-freetype
     -no-feature-gif -no-feature-ico -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
-    # No item views (nor the combo box, completer and dialogs made of them) and no Fusion style.
-    -no-feature-itemviews -no-feature-style-fusion
+    # No Fusion style: the Vista style draws every window. (Without item views Qt 6.4's common
+    # style does not compile: a header of it relies on the item views' includes.)
+    -no-feature-style-fusion
     # Widgets and parts the program never shows.
     -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-mdiarea
     -no-feature-wizard -no-feature-calendarwidget -no-feature-datetimeedit
