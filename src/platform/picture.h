@@ -5,9 +5,9 @@
 
 class QPixmap;
 
-// A picture read from a file (a resource, say) when it is first shown, not before: a
-// window that is made at start but may never be opened costs neither the decoding nor the image
-// format's plugin and library. Until then pixmap() is empty.
+// A picture read from a file (a resource, say) when it is first shown, not before: a window
+// that is made at start but may never be opened costs no reading or decoding of it. Until then
+// pixmap() is empty.
 class Picture : public QLabel
 {
     Q_OBJECT
