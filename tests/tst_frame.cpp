@@ -229,6 +229,9 @@ void FrameTest::modalMinimisedTogether()
     // and made it the active window.
     QTRY_VERIFY2(!modal->windowHandle()->frameMargins().isNull(), "the modal window got no frame");
     QTRY_COMPARE(activeWindow(), QString::number(modal->winId()));
+    // And Qt has seen it mapped and focused: an activation Qt asks for once the window is mapped
+    // must reach the window manager before the box's click, or it would restore the window.
+    QTRY_VERIFY(modal->isActiveWindow());
     // As the title bar's box asks the window manager, and as the window list restores a window.
     const auto xdotool = [](const QString &command, const QWidget *target) {
         return QProcess::execute(u"xdotool"_s, {command, QString::number(target->winId())}) == 0;
