@@ -1,6 +1,9 @@
 #include "application.h"
 
 #include "apptitle.h"
+#ifdef Q_OS_WASM
+#include "browserpage.h"
+#endif
 #include "form.h"
 #include "messages.h"
 #include "modalaccessibility.h"
@@ -74,6 +77,9 @@ Application::Application(int &argc, char **argv)
     registerCarriedFonts();
     for (const StandIn &standIn : standIns)
         QFont::insertSubstitution(standIn.designed, standIn.family);
+#ifdef Q_OS_WASM
+    BrowserPage::adapt(*this);
+#endif
 }
 
 Application::~Application()
@@ -84,8 +90,9 @@ Application::~Application()
 
 int Application::run()
 {
+    // At its own size and place, also where the platform would fill the screen with it (a page).
     if (!m_forms.empty())
-        m_forms.front()->show();
+        m_forms.front()->showNormal();
     return exec();
 }
 

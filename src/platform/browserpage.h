@@ -1,0 +1,20 @@
+#pragma once
+
+class QApplication;
+
+// What the program needs where it runs in a web page (Qt for WebAssembly), and nowhere else.
+//
+// - The application's title is formed from the program's file, bottle.wasm.
+// - Qt brings its own fonts to the browser, and its default one there has no Cyrillic letters:
+//   the menus, the title bars and the message boxes take the font the windows are designed in,
+//   at the size Qt's desktop platforms give them.
+// - Qt 6.4's page platform makes a window the active one when it is clicked, even where a modal
+//   window covers it (Qt then raises the modal window again, but leaves the keyboard with the
+//   covered one, which takes no keys): the modal window takes the keyboard back at once.
+// - A program in a page cannot end: Qt hands the event loop to the browser, and exec() never
+//   returns. When the last window has closed, the program tells the page with a DOM event,
+//   "bottleclosed" on the page's window, and the page shows in place of the program that the
+//   test is closed.
+namespace BrowserPage {
+void adapt(QApplication &application);
+}

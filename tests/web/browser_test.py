@@ -1,0 +1,360 @@
+"""The program in a web browser: the site tools/web.sh builds, served on 127.0.0.1 and opened in
+Debian's headless Chromium, driven through WebDriver (Selenium) with real pointer, touch and key
+events on the page.
+
+   browser_test.py SITE LINUX_REFERENCE
+LINUX_REFERENCE is the folder linux_reference.py wrote: the Linux build's drawing of each window.
+
+The browser has no accessibility bus, so the checks read what a person sees: regions of the
+page's screenshot, compared with the Linux build's drawing of the same window (same fonts, same
+style) or with what the page showed before.
+"""
+import io
+import os
+import pathlib
+import shutil
+import sys
+import threading
+import time
+import unittest
+
+from PIL import Image
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.keys import Keys
+
+import serve
+import window_map
+
+SITE, REFERENCE = (pathlib.Path(argument) for argument in sys.argv[1:3])
+del sys.argv[1:3]
+
+# A page larger than every window's designed place (the about window ends at 1009, 664).
+DESKTOP = (1280, 900)
+# A phone's: the site lays the page out as wide as the test window and scales it to the width.
+PHONE = (412, 915)
+TEST_WINDOW = {"place": (204, 153), "width": 608}
+RULES_PLACE = (649, 225)
+ABOUT_PLACE = (761, 513)
+# The mean difference, 0 to 255 a pixel, under which a window counts as found: the browser's
+# text is antialiased a little otherwise than the X server's. What the texts say and in which
+# font is told by where their ink lies, to the pixel.
+SAME = 3.0
+CLOSED = "Тест закрыт. Чтобы начать его снова, обновите страницу."
+
+
+def reference(name):
+    return Image.open(REFERENCE / name).convert("RGB")
+
+
+START = reference("start.png")
+MENU = window_map.menu_bar_height(START)
+# The menu bar, short of the frame's right edge in the browser.
+MENU_BAR = (0, 0, 590, MENU)
+COMMANDS = dict(zip(("Снова", "Выход", "Правила", "О программе"),
+                    window_map.menu_items(START.crop(MENU_BAR))))
+
+
+def region(picture, name):
+    """A widget of the test window in a picture of its client area."""
+    x, y, width, height = window_map.TEST_WINDOW[name]
+    return picture.crop((x, y + MENU, x + width, y + height + MENU))
+
+
+def central(point):
+    """A point of the test window's central area, in its client area."""
+    return point[0], point[1] + MENU
+
+
+def rows(picture):
+    """The four rating rows and their statements."""
+    return picture.crop((0, MENU + 70, START.width, MENU + 330))
+
+
+def browser(viewport, touch):
+    options = webdriver.ChromeOptions()
+    options.binary_location = os.environ.get("BOTTLE_CHROMIUM") or shutil.which("chromium")
+    for flag in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                 "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--disable-quic",
+                 "--hide-scrollbars"):
+        options.add_argument(flag)
+    # Chromium does not start as root inside its sandbox; a user's browser keeps it.
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    service = Service(os.environ.get("BOTTLE_CHROMEDRIVER") or shutil.which("chromedriver"))
+    driver = webdriver.Chrome(options=options, service=service)
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": viewport[0], "height": viewport[1], "deviceScaleFactor": 1, "mobile": touch})
+    if touch:
+        driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                               {"enabled": True, "maxTouchPoints": 1})
+    return driver
+
+
+class Page:
+    """The site in a browser tab: what it shows, and the user's hands."""
+
+    def __init__(self, driver, address, scale):
+        self.driver = driver
+        self.scale = scale
+        driver.get(address)
+        self.client, self.likeness = self.find(START, self.test_window_place(), timeout=120)
+
+    def test_window_place(self):
+        """The test window's designed place, moved into a page too narrow for it."""
+        width = self.driver.execute_script("return innerWidth")
+        x, y = TEST_WINDOW["place"]
+        return max(0, min(x, width - TEST_WINDOW["width"])), y
+
+    def screen(self):
+        return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+
+    def find(self, window, place, reach=(12, 60), timeout=10):
+        """Waits for a window's client area, as the Linux build draws it, to show from the place
+        given (in the page's own pixels) up to reach pixels right and down; where it is, and how
+        like it is drawn. Having a frame there, the window is smaller than
+        on an X server without a window manager: its right and bottom edges are left out."""
+        template = window.crop((0, 0, window.width - 12, window.height - 30))
+        if self.scale != 1:
+            template = window_map.scaled(template, self.scale)
+            place = (round(place[0] * self.scale), round(place[1] * self.scale))
+        deadline = time.monotonic() + timeout
+        while True:
+            where, likeness = window_map.find(template, self.screen(), place, reach)
+            if likeness < SAME or time.monotonic() > deadline:
+                return where, likeness
+            time.sleep(0.3)
+
+    def on_page(self, point, origin=None):
+        """A point of a client area (the test window's unless another origin is given)."""
+        left, top = origin or self.client
+        return left + point[0] * self.scale, top + point[1] * self.scale
+
+    def window(self):
+        """The test window's client area as drawn now, at the Linux build's scale."""
+        left, top = self.client
+        shown = self.screen().crop((left, top, left + round(START.width * self.scale),
+                                    top + round(START.height * self.scale)))
+        return shown if self.scale == 1 else shown.resize(START.size, Image.Resampling.LANCZOS)
+
+    def settled(self, unlike=None):
+        """The page once two screenshots in a row are the same (and unlike the one given)."""
+        previous = None
+        for _ in range(60):
+            current = self.screen()
+            if previous is not None and current.tobytes() == previous.tobytes() and (
+                    unlike is None or current.tobytes() != unlike.tobytes()):
+                return current
+            previous = current
+            time.sleep(0.2)
+        raise AssertionError("the page did not settle" + (" on a change" if unlike else ""))
+
+    def click(self, point):
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(*map(round, point)).click()
+        actions.perform()
+
+    def tap(self, point):
+        finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+        actions = ActionBuilder(self.driver, mouse=finger)
+        actions.pointer_action.move_to_location(*map(round, point)).pointer_down()
+        actions.pointer_action.pause(0.1).pointer_up()
+        actions.perform()
+
+    def press(self, *keys):
+        actions = ActionBuilder(self.driver)
+        for key in keys:
+            actions.key_action.key_down(key).key_up(key)
+        actions.perform()
+
+    def note(self):
+        """The page's own words where the program was, or None while the program shows."""
+        return self.driver.execute_script(
+            "const note = document.getElementById('note');"
+            "return note.hidden ? null : note.textContent;")
+
+
+class InBrowser(unittest.TestCase):
+    viewport = DESKTOP
+    touch = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve.site_server(str(SITE))
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+
+    def setUp(self):
+        driver = browser(self.viewport, self.touch)
+        self.addCleanup(driver.quit)
+        # What the page showed last, to look at where a test failed.
+        if "BOTTLE_SCREENSHOTS" in os.environ:
+            self.addCleanup(lambda: driver.save_screenshot(
+                os.path.join(os.environ["BOTTLE_SCREENSHOTS"], self.id() + ".png")))
+        scale = self.viewport[0] / TEST_WINDOW["width"] if self.touch else 1
+        self.page = Page(driver, serve.address(self.server), scale)
+        self.assertLess(self.page.likeness, SAME, "the test window was not drawn as on Linux")
+        self.hand = self.page.tap if self.touch else self.page.click
+
+    def rate(self, row, rating):
+        self.hand(self.page.on_page(central(window_map.rating_point(row, rating))))
+
+    def menu(self, command):
+        self.hand(self.page.on_page((COMMANDS[command], MENU // 2)))
+
+    def dismiss_notice(self, by_key=False):
+        """The end notice, shown in the middle of the page as on Linux, closed by its OK."""
+        notice = reference("notice.png")
+        size = self.page.driver.execute_script("return [innerWidth, innerHeight]")
+        middle = ((size[0] - notice.width) // 2 - 20, (size[1] - notice.height) // 2 - 40)
+        where, likeness = self.page.find(notice, middle, reach=(40, 80))
+        self.assertLess(likeness, SAME, "no end notice as on Linux")
+        if by_key:
+            self.page.press(Keys.ENTER)
+        else:
+            self.hand(self.page.on_page(window_map.last_line_centre(notice), where))
+
+    def assert_verdict(self, rating):
+        """The panel shows the verdict of four ratings of rating, as the Linux build draws it:
+        its ink to the pixel, or on a scaled page more like it than like any other."""
+        self.page.settled()
+        shown = region(self.page.window(), "Panel1")
+        verdicts = {other: region(reference(f"verdict-{other}.png"), "Panel1")
+                    for other in (1, 3, 5)}
+        if self.page.scale == 1:
+            self.assert_same_ink(shown, verdicts[rating])
+            return
+        likeness = {other: window_map.difference(shown, verdict)
+                    for other, verdict in verdicts.items()}
+        self.assertEqual(min(likeness, key=likeness.get), rating, likeness)
+
+    def assert_same_ink(self, shown, drawn_on_linux):
+        """The same text in the same font: its ink ends where it does on Linux, give or take the
+        pixel that antialiasing decides."""
+        shown, drawn_on_linux = window_map.ink(shown), window_map.ink(drawn_on_linux)
+        self.assertIsNotNone(shown, "no text")
+        self.assertTrue(all(abs(a - b) <= 1 for a, b in zip(shown, drawn_on_linux)),
+                        f"{shown} != {drawn_on_linux}")
+
+    def assert_fresh_test(self):
+        self.page.settled()
+        self.assertLess(window_map.difference(rows(self.page.window()), rows(START)), 1,
+                        "the rows are not as at the start")
+
+
+class OnDesktopPage(InBrowser):
+    def test_window_as_designed(self):
+        """Its title, its designed place with the frame round it, and every text as on Linux:
+        no other font, nothing cut."""
+        self.assertEqual(self.page.driver.title, "Пол-бутылки")
+        left, top = self.page.client
+        place = TEST_WINDOW["place"]
+        self.assertTrue(place[0] < left <= place[0] + 8 and place[1] < top <= place[1] + 40,
+                        self.page.client)
+        drawn = self.page.window()
+        for name in ("Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
+                     "Button1", "BitBtn1"):
+            with self.subTest(name):
+                self.assert_same_ink(region(drawn, name), region(START, name))
+        self.assertEqual(window_map.menu_items(drawn.crop(MENU_BAR)), list(COMMANDS.values()))
+
+    def test_whole_test_by_mouse(self):
+        """Each band by clicks, the end notice's OK clicked, and «Возврат» between them."""
+        for rating in (1, 3, 5):
+            with self.subTest(rating=rating):
+                for row in range(1, 5):
+                    self.rate(row, rating)
+                self.dismiss_notice()
+                self.assert_verdict(rating)
+                self.hand(self.page.on_page(central(window_map.centre("Button1"))))
+                self.assert_fresh_test()
+
+    def test_whole_test_by_keyboard(self):
+        """Digits and Tab through the rows, arrows and Space in the last, Enter on the notice,
+        Space on «Возврат», then F10 and Enter for «Снова»."""
+        self.page.press("2", Keys.TAB, "3", Keys.TAB, "3", Keys.TAB,
+                        Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.SPACE)
+        self.dismiss_notice(by_key=True)
+        self.assert_verdict(3)
+        self.page.press(Keys.SPACE)
+        self.assert_fresh_test()
+        self.page.press("5", Keys.TAB, "5", Keys.TAB, "5", Keys.TAB, "5")
+        self.dismiss_notice(by_key=True)
+        self.assert_verdict(5)
+        self.page.press(Keys.F10, Keys.ENTER)
+        self.assert_fresh_test()
+
+    def test_again_from_the_menu(self):
+        """«Снова» clears every row and keeps the last verdict."""
+        for row in range(1, 5):
+            self.rate(row, 1)
+        self.dismiss_notice()
+        self.menu("Снова")
+        self.assert_fresh_test()
+        self.assert_verdict(1)
+
+    def test_modal_windows(self):
+        """The rules and the about window over the test window at their designed places; the
+        covered window takes no click; Escape closes them."""
+        for command, picture, place in (("Правила", "rules.png", RULES_PLACE),
+                                        ("О программе", "about.png", ABOUT_PLACE)):
+            with self.subTest(command):
+                before = self.page.settled()
+                self.menu(command)
+                where, likeness = self.page.find(reference(picture), place)
+                self.assertLess(likeness, SAME, f"{picture}: not drawn as on Linux")
+                self.assertTrue(place[0] < where[0] <= place[0] + 8, where)
+                covered = self.page.settled()
+                self.rate(1, 4)
+                self.assertEqual(self.page.settled().tobytes(), covered.tobytes(),
+                                 "a click on the covered window changed the page")
+                self.page.press(Keys.ESCAPE)
+                self.assertEqual(self.page.settled(unlike=covered).tobytes(), before.tobytes())
+
+    def test_closing_ends_the_program(self):
+        """«Выход» from the menu, the «Выход» button and the close box each end the program,
+        and the page then says how to start it again."""
+        # Where Qt's frame in a page has the close box: in its title bar, by the right edge.
+        place = TEST_WINDOW["place"]
+        close_box = (place[0] + TEST_WINDOW["width"] - 14, place[1] + 12)
+        for way in ("menu", "button", "close box"):
+            with self.subTest(way):
+                if way != "menu":
+                    self.page.driver.refresh()
+                    self.page.client, _ = self.page.find(START, self.page.test_window_place(),
+                                                         timeout=120)
+                if way == "menu":
+                    self.menu("Выход")
+                elif way == "button":
+                    self.hand(self.page.on_page(central(window_map.centre("BitBtn1"))))
+                else:
+                    self.hand(close_box)
+                deadline = time.monotonic() + 10
+                while self.page.note() is None and time.monotonic() < deadline:
+                    time.sleep(0.2)
+                self.assertEqual(self.page.note(), CLOSED)
+
+
+class OnPhone(InBrowser):
+    viewport = PHONE
+    touch = True
+
+    def test_whole_test_by_touch(self):
+        """The whole window in the phone's width, and a whole test by taps."""
+        left, top = self.page.client
+        self.assertLessEqual(left, 8)
+        for row in range(1, 5):
+            self.rate(row, 5)
+        self.dismiss_notice()
+        self.assert_verdict(5)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The program for web browsers, from this tree on Debian 12: installs Debian's emscripten and a
+# headless Chromium, builds a small Qt for WebAssembly from Debian's own Qt source (once; it is
+# kept in a cache folder outside the tree, as the Qt for Windows is), builds the program into
+# build-web/ and leaves there a static site (site/) that any static web server can serve; then
+# tests the program in the browser.
+#   web.sh             build, then test in headless Chromium
+#   web.sh --no-tests  build only
+#   web.sh serve       build, then serve the site on 127.0.0.1 until stopped
+set -euo pipefail
+mode=${1-test}
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-web"
+site="$build/site"
+cache="${BOTTLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pol-butylki}"
+jobs=$(nproc)
+
+stage() { printf '== %s (%(%H:%M:%S)T)\n' "$1" -1 >&2; }
+
+source "$root/tools/packages.sh"
+# What the build needs (Qt's host tools come from Debian's Qt), and what the tests in the browser
+# need: Chromium, its WebDriver and Selenium, and the Linux build's fonts for the comparison.
+web_packages=(emscripten ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev
+    chromium chromium-driver python3-selenium python3-pil fonts-liberation)
+
+source "$root/tools/qt-source.sh"
+
+# Qt's configure and its CMake files look for emscripten in an emsdk folder: $EMSDK/.emscripten
+# names the emscripten folder under $EMSDK, which holds the tools and emscripten's CMake files.
+# Debian has them apart (/usr/bin, /usr/share/emscripten); a folder of links brings them together.
+make_emsdk_folder() {
+    export EMSDK="$cache/emsdk"
+    local tools="$EMSDK/upstream/emscripten" entry
+    mkdir -p "$tools"
+    for entry in /usr/share/emscripten/*; do
+        ln -sfn "$entry" "$tools/$(basename "$entry")"
+    done
+    for entry in emcc em++ emar emranlib em-config; do
+        ln -sfn "/usr/bin/$entry" "$tools/$entry"
+    done
+    echo "EMSCRIPTEN_ROOT = '/upstream/emscripten'" >"$EMSDK/.emscripten"
+    # Debian's emscripten runs its JavaScript parts with the machine's node, which finds the
+    # modules Debian packs for it (acorn and others) only when told where they are.
+    export NODE_PATH=/usr/share/nodejs
+}
+
+# What the program needs of Qt in a browser, and no more: Core, Gui and Widgets, the wasm
+# platform, the PNG and JPEG readers and the Fusion style; static, single-threaded, optimised for
+# size.
+qt_configure=(-release -optimize-size -static -nomake examples -nomake tests
+    -xplatform wasm-emscripten -qt-host-path /usr
+    -no-dbus -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-concurrent
+    -no-feature-xml -no-feature-testlib -no-feature-zstd
+    -qt-zlib -qt-libpng -qt-libjpeg -qt-harfbuzz -qt-pcre -qt-freetype
+    -no-feature-gif -no-feature-ico -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+    # Widgets and parts the program never shows.
+    -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-mdiarea
+    -no-feature-wizard -no-feature-calendarwidget -no-feature-datetimeedit
+    -no-feature-errormessage -no-feature-progressdialog
+    -no-feature-dial -no-feature-lcdnumber -no-feature-dockwidget -no-feature-toolbox
+    -no-feature-fontcombobox -no-feature-keysequenceedit -no-feature-splashscreen
+    -no-feature-undocommand -no-feature-columnview -no-feature-pdf -no-feature-textodfwriter
+    -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager)
+
+# A Qt for WebAssembly in $qt, built unless the one there was made from the same source, patches,
+# configure line and emscripten.
+build_qt() {
+    fetch_qt_source
+    local key
+    key=$({
+        echo "$qt_source_version"
+        cat "$qt_source/debian/patches/series" "$qt_source"/debian/patches/*.patch 2>/dev/null
+        printf '%s\n' "${qt_configure[@]}"
+        emcc --version | head -n 1
+    } | sha256sum | cut -c1-16)
+    qt="$cache/qt-wasm-$key"
+    [ -f "$qt/.complete" ] && return 0
+
+    stage "Qt $qt_source_version for WebAssembly: building into $qt (the first time takes half an hour)"
+    local logs="$qt.logs"
+    rm -rf "$qt"
+    mkdir -p "$qt" "$qt.build" "$logs"
+    (cd "$qt.build" && nice "$qt_source/configure" -prefix "$qt" "${qt_configure[@]}" -- \
+        -G Ninja \
+        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake") \
+        >"$logs/configure.log" 2>&1 || { tail -n 40 "$logs/configure.log" >&2; return 1; }
+    nice cmake --build "$qt.build" --parallel "$jobs" >"$logs/build.log" 2>&1 ||
+        { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }
+    cmake --install "$qt.build" >/dev/null
+    rm -rf "$qt.build"
+    touch "$qt/.complete"
+}
+
+# The program, built with that Qt for size, and the site: the page, the program, Qt's loader and
+# the icon.
+build_program() {
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$build" --parallel "$jobs"
+    rm -rf "$site"
+    cmake --install "$build" --prefix "$site" >/dev/null
+}
+
+# The Linux build drawing the windows in the fonts the web build carries and in no other (its
+# default font too), drawn as the system draws fonts, on an X server of its own.
+linux_reference() {
+    bash "$root/tools/setup.sh"
+    local reference="$build/linux-reference"
+    rm -rf "$reference"
+    mkdir -p "$reference"
+    cat >"$build/carried-fonts.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>$root/resources/fonts</dir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+</fontconfig>
+EOF
+    FONTCONFIG_FILE="$build/carried-fonts.conf" bash "$root/tests/on-virtual-screen.sh" \
+        /usr/bin/python3 "$root/tests/web/linux_reference.py" "$root/build/bottle" "$reference"
+}
+
+# A static web server for the site on 127.0.0.1, on a port the system picks; prints the address.
+serve() {
+    exec /usr/bin/python3 "$root/tests/web/serve.py" "$site"
+}
+
+stage "packages"
+install_missing "${web_packages[@]}"
+make_emsdk_folder
+stage "Qt for WebAssembly"
+build_qt
+stage "program"
+build_program
+case "$mode" in
+serve) serve ;;
+--no-tests) ;;
+*)
+    stage "the Linux build's drawing of each window, for the browser's to be compared with"
+    linux_reference
+    stage "tests in headless Chromium"
+    /usr/bin/python3 "$root/tests/web/browser_test.py" "$site" "$build/linux-reference"
+    ;;
+esac
+stage "done: $site"
