@@ -7,6 +7,8 @@
 #   web.sh             build, then test in headless Chromium
 #   web.sh --no-tests  build only
 #   web.sh serve       build, then serve the site on 127.0.0.1 until stopped
+#   web.sh bench [N]   build, then measure the first paint and the download against a small Qt
+#                      program in the same page (bench/web_floor.cpp), N times each
 set -euo pipefail
 mode=${1-test}
 
@@ -20,9 +22,10 @@ stage() { printf '== %s (%(%H:%M:%S)T)\n' "$1" -1 >&2; }
 
 source "$root/tools/packages.sh"
 # What the build needs (Qt's host tools come from Debian's Qt), and what the tests in the browser
-# need: Chromium, its WebDriver and Selenium, and the Linux build's fonts for the comparison.
+# need: Chromium, its WebDriver and Selenium, and an X server to take the Linux build's pictures
+# on.
 web_packages=(emscripten ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev
-    chromium chromium-driver python3-selenium python3-pil fonts-liberation)
+    chromium chromium-driver python3-selenium python3-pil xvfb xdotool x11-apps netpbm)
 
 source "$root/tools/qt-source.sh"
 
@@ -136,6 +139,18 @@ stage "program"
 build_program
 case "$mode" in
 serve) serve ;;
+bench)
+    stage "benchmark against a small Qt program"
+    cmake --build "$build" --target web_floor
+    floor="$build/floor-site"
+    rm -rf "$floor"
+    mkdir -p "$floor"
+    cp "$site/index.html" "$site/qtloader.js" "$site/favicon.png" "$floor/"
+    # The page loads the program by its name.
+    cp "$build/bench/web_floor.js" "$floor/bottle.js"
+    cp "$build/bench/web_floor.wasm" "$floor/bottle.wasm"
+    /usr/bin/python3 "$root/bench/web_bench.py" "$site" "$floor" "${2:-3}"
+    ;;
 --no-tests) ;;
 *)
     stage "the Linux build's drawing of each window, for the browser's to be compared with"

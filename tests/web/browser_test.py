@@ -12,15 +12,12 @@ style) or with what the page showed before.
 import io
 import os
 import pathlib
-import shutil
 import sys
 import threading
 import time
 import unittest
 
 from PIL import Image
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
@@ -28,6 +25,7 @@ from selenium.webdriver.common.keys import Keys
 
 import serve
 import window_map
+from chromium import browser
 
 SITE, REFERENCE = (pathlib.Path(argument) for argument in sys.argv[1:3])
 del sys.argv[1:3]
@@ -43,6 +41,8 @@ ABOUT_PLACE = (761, 513)
 # text is antialiased a little otherwise than the X server's. What the texts say and in which
 # font is told by where their ink lies, to the pixel.
 SAME = 3.0
+# On a page the browser scales, the text's edges differ more (a window not there differs by 25).
+SAME_SCALED = 10.0
 CLOSED = "Тест закрыт. Чтобы начать его снова, обновите страницу."
 
 
@@ -64,35 +64,14 @@ def region(picture, name):
     return picture.crop((x, y + MENU, x + width, y + height + MENU))
 
 
+def central_box(box):
+    left, top, right, bottom = box
+    return left, top + MENU, right, bottom + MENU
+
+
 def central(point):
     """A point of the test window's central area, in its client area."""
     return point[0], point[1] + MENU
-
-
-def rows(picture):
-    """The four rating rows and their statements."""
-    return picture.crop((0, MENU + 70, START.width, MENU + 330))
-
-
-def browser(viewport, touch):
-    options = webdriver.ChromeOptions()
-    options.binary_location = os.environ.get("BOTTLE_CHROMIUM") or shutil.which("chromium")
-    for flag in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                 "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--disable-quic",
-                 "--hide-scrollbars"):
-        options.add_argument(flag)
-    # Chromium does not start as root inside its sandbox; a user's browser keeps it.
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    service = Service(os.environ.get("BOTTLE_CHROMEDRIVER") or shutil.which("chromedriver"))
-    driver = webdriver.Chrome(options=options, service=service)
-    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-        "width": viewport[0], "height": viewport[1], "deviceScaleFactor": 1, "mobile": touch})
-    if touch:
-        driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
-                               {"enabled": True, "maxTouchPoints": 1})
-    return driver
 
 
 class Page:
@@ -101,6 +80,7 @@ class Page:
     def __init__(self, driver, address, scale):
         self.driver = driver
         self.scale = scale
+        self.same = SAME if scale == 1 else SAME_SCALED
         driver.get(address)
         self.client, self.likeness = self.find(START, self.test_window_place(), timeout=120)
 
@@ -125,12 +105,13 @@ class Page:
         deadline = time.monotonic() + timeout
         while True:
             where, likeness = window_map.find(template, self.screen(), place, reach)
-            if likeness < SAME or time.monotonic() > deadline:
+            if likeness < self.same or time.monotonic() > deadline:
                 return where, likeness
             time.sleep(0.3)
 
     def on_page(self, point, origin=None):
-        """A point of a client area (the test window's unless another origin is given)."""
+        """A point of a client area (the test window's unless another origin is given), in the
+        screenshot."""
         left, top = origin or self.client
         return left + point[0] * self.scale, top + point[1] * self.scale
 
@@ -153,15 +134,20 @@ class Page:
             time.sleep(0.2)
         raise AssertionError("the page did not settle" + (" on a change" if unlike else ""))
 
+    def page_pixels(self, point):
+        """Where a point of the screenshot is in the page's own pixels, which input is given in:
+        they differ where the browser scales the page."""
+        return round(point[0] / self.scale), round(point[1] / self.scale)
+
     def click(self, point):
         actions = ActionBuilder(self.driver)
-        actions.pointer_action.move_to_location(*map(round, point)).click()
+        actions.pointer_action.move_to_location(*self.page_pixels(point)).click()
         actions.perform()
 
     def tap(self, point):
         finger = PointerInput(interaction.POINTER_TOUCH, "finger")
         actions = ActionBuilder(self.driver, mouse=finger)
-        actions.pointer_action.move_to_location(*map(round, point)).pointer_down()
+        actions.pointer_action.move_to_location(*self.page_pixels(point)).pointer_down()
         actions.pointer_action.pause(0.1).pointer_up()
         actions.perform()
 
@@ -200,7 +186,8 @@ class InBrowser(unittest.TestCase):
                 os.path.join(os.environ["BOTTLE_SCREENSHOTS"], self.id() + ".png")))
         scale = self.viewport[0] / TEST_WINDOW["width"] if self.touch else 1
         self.page = Page(driver, serve.address(self.server), scale)
-        self.assertLess(self.page.likeness, SAME, "the test window was not drawn as on Linux")
+        self.assertLess(self.page.likeness, self.page.same,
+                        "the test window was not drawn as on Linux")
         self.hand = self.page.tap if self.touch else self.page.click
 
     def rate(self, row, rating):
@@ -215,7 +202,7 @@ class InBrowser(unittest.TestCase):
         size = self.page.driver.execute_script("return [innerWidth, innerHeight]")
         middle = ((size[0] - notice.width) // 2 - 20, (size[1] - notice.height) // 2 - 40)
         where, likeness = self.page.find(notice, middle, reach=(40, 80))
-        self.assertLess(likeness, SAME, "no end notice as on Linux")
+        self.assertLess(likeness, self.page.same, "no end notice as on Linux")
         if by_key:
             self.page.press(Keys.ENTER)
         else:
@@ -244,9 +231,17 @@ class InBrowser(unittest.TestCase):
                         f"{shown} != {drawn_on_linux}")
 
     def assert_fresh_test(self):
+        """Every rating unchosen, row 1 open and the others closed, as at the start."""
         self.page.settled()
-        self.assertLess(window_map.difference(rows(self.page.window()), rows(START)), 1,
-                        "the rows are not as at the start")
+        drawn = self.page.window()
+        for row in range(1, 5):
+            for rating in range(1, 6):
+                dot, number = (central_box(box(row, rating))
+                               for box in (window_map.indicator, window_map.label))
+                self.assertLess(window_map.difference(drawn.crop(dot), START.crop(dot)), SAME,
+                                f"row {row}: rating {rating} chosen")
+                self.assertEqual(window_map.ink(drawn.crop(number)) is not None, row == 1,
+                                 f"row {row} {'closed' if row == 1 else 'open'}")
 
 
 class OnDesktopPage(InBrowser):

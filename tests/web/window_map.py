@@ -30,6 +30,24 @@ TEST_WINDOW = widget_rects("bottle.ui")
 COLUMNS = 5
 
 
+def cell_left(row, rating):
+    x, _, width, _ = TEST_WINDOW[f"RadioGroup{row}"]
+    return x + 8 + (rating - 1) * ((width - 10) // COLUMNS)
+
+
+def indicator(row, rating):
+    """The middle of a rating's round indicator, in the client area's central part: dark where
+    the rating is chosen, whatever the focus (drawn round the indicator and the text)."""
+    left, top = cell_left(row, rating) + 4, TEST_WINDOW[f"RadioGroup{row}"][1] + 26
+    return left, top, left + 6, top + 6
+
+
+def label(row, rating):
+    """A rating's number beside its indicator: dark where the row is open, grey where closed."""
+    left, top = cell_left(row, rating) + 16, TEST_WINDOW[f"RadioGroup{row}"][1] + 22
+    return left, top, left + 20, top + 14
+
+
 def rating_point(row, rating):
     """The middle of a rating's cell in row 1 to 4, in the client area."""
     x, y, width, height = TEST_WINDOW[f"RadioGroup{row}"]
@@ -108,13 +126,18 @@ def scaled(image, factor):
 
 
 def last_line_centre(picture):
-    """The middle of the lowest line of text in a picture: in a message box, its button's."""
+    """The middle of the lowest line of text in a picture (in a message box, its button's): the
+    lowest run of inked rows at least as high as a small letter, below it only lines."""
     dark = gray(picture).point(lambda value: 255 if value < 128 else 0)
-    rows = [dark.crop((0, y, dark.width, y + 1)).getbbox() is not None
-            for y in range(dark.height)]
-    bottom = max(y for y, inked in enumerate(rows) if inked)
-    top = bottom
-    while top > 0 and rows[top - 1]:
-        top -= 1
-    left, _, right, _ = dark.crop((0, top, dark.width, bottom + 1)).getbbox()
+    inked = [dark.crop((0, y, dark.width, y + 1)).getbbox() is not None
+             for y in range(dark.height)] + [False]
+    runs, top = [], None
+    for y, row in enumerate(inked):
+        if row and top is None:
+            top = y
+        elif not row and top is not None:
+            runs.append((top, y))
+            top = None
+    top, bottom = [run for run in runs if run[1] - run[0] >= 5][-1]
+    left, _, right, _ = dark.crop((0, top, dark.width, bottom)).getbbox()
     return (left + right) // 2, (top + bottom) // 2
