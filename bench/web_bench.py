@@ -4,10 +4,9 @@ in headless Chromium.
 
    web_bench.py SITE FLOOR_SITE [runs]
 
-First paint is the time from the page's navigation start to the first screenshot that shows the
-window drawn (half its area in the window colour); screenshots are taken one after another, so
-it is known to within one screenshot's time, which is printed too. The download is what the page
-fetched, each file as a web server would send it gzipped.
+First paint is the time from the page's navigation start to the end of the first frame Qt drew
+(the page notes each animation frame; Qt asks for one when it has a window to draw). The
+download is what the page fetched, each file as a web server would send it gzipped.
 """
 import gzip
 import io
@@ -27,21 +26,30 @@ import serve  # noqa: E402
 WINDOW_AREA = 608 * 484
 
 
+# Qt draws its windows in animation frames, and asks for one only when it has something to draw:
+# the page notes when each has been drawn.
+NOTE_FRAMES = """
+    window.framesDrawn = [];
+    const requestFrame = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (draw) => requestFrame((time) => {
+        draw(time);
+        window.framesDrawn.push(performance.now());
+    });
+"""
+
+
 def first_paint(driver, address):
-    """Milliseconds from navigation start to the window drawn, and one screenshot's time."""
-    driver.get("about:blank")
+    """Milliseconds from navigation start to the end of the first frame Qt drew, once a
+    screenshot shows the window drawn (half its area in the window colour)."""
     driver.get(address)
-    last = None
     while True:
         shot = Image.open(io.BytesIO(driver.get_screenshot_as_png())).convert("RGB")
-        now = driver.execute_script("return performance.now()")
         colour = shot.getpixel((shot.width - 1, shot.height - 1))
         window = sum(count for count, pixel in shot.getcolors(1 << 20) or []
                      if pixel != colour and min(pixel) > 200 and max(pixel) - min(pixel) < 4)
         if window > WINDOW_AREA / 2:
-            return now, (now - last) if last is not None else now
-        last = now
-        if now > 120_000:
+            return driver.execute_script("return window.framesDrawn[0]")
+        if driver.execute_script("return performance.now()") > 120_000:
             raise AssertionError("the window was not drawn")
 
 
@@ -65,22 +73,19 @@ def main(site, floor, runs="3"):
         threading.Thread(target=server.serve_forever, daemon=True).start()
         servers[name] = (serve.address(server), folder)
     driver = browser((1280, 900), touch=False)
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": NOTE_FRAMES})
     paints = {"program": [], "floor": []}
-    steps = []
     sent = {}
     try:
         for _ in range(int(runs)):
             for name, (address, folder) in servers.items():
-                paint, step = first_paint(driver, address)
-                paints[name].append(paint)
-                steps.append(step)
+                paints[name].append(first_paint(driver, address))
                 sent[name] = download(driver, folder)
     finally:
         driver.quit()
     program, floor_paint = (statistics.median(paints[name]) for name in ("program", "floor"))
     print(f"first paint, median of {runs}: program {program:.0f} ms, small Qt program "
-          f"{floor_paint:.0f} ms: {program / floor_paint:.2f}x "
-          f"(screenshots every {statistics.median(steps):.0f} ms)")
+          f"{floor_paint:.0f} ms: {program / floor_paint:.2f}x")
     print(f"download, gzipped: program {sent['program'] / 1e6:.2f} MB, small Qt program "
           f"{sent['floor'] / 1e6:.2f} MB: {sent['program'] / sent['floor']:.2f}x")
     for name, folder in (("program", site), ("small Qt program", floor)):
