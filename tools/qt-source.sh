@@ -37,3 +37,39 @@ EOF
     [ -d "$qt_source" ] ||
         dpkg-source --no-check -x "$dsc" "$qt_source" >/dev/null
 }
+
+# A Qt built from that source into $cache/qt-NAME-KEY and set as $qt, unless the one there was
+# made from the same source, patches and configure line (qt_configure) and with the same tools
+# (what the caller's qt_toolchain prints). The caller's qt_prepare, where there is one, runs in
+# the fresh install folder before configure and may add CMake arguments to qt_cmake. Needs stage
+# and jobs.
+#   build_qt_once NAME "for whom (how long the first time takes)"
+build_qt_once() {
+    local name=$1 about=$2 key
+    fetch_qt_source
+    key=$({
+        echo "$qt_source_version"
+        cat "$qt_source/debian/patches/series" "$qt_source"/debian/patches/*.patch 2>/dev/null
+        printf '%s\n' "${qt_configure[@]}"
+        qt_toolchain
+    } | sha256sum | cut -c1-16)
+    qt="$cache/qt-$name-$key"
+    [ -f "$qt/.complete" ] && return 0
+
+    stage "Qt $qt_source_version $about: building into $qt"
+    # The install folder starts afresh; a build that was stopped goes on where it was. The logs of
+    # Qt's configure and build are kept beside it.
+    local logs="$qt.logs"
+    rm -rf "$qt"
+    mkdir -p "$qt" "$qt.build" "$logs"
+    qt_cmake=(-G Ninja -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
+    if declare -F qt_prepare >/dev/null; then qt_prepare; fi
+    (cd "$qt.build" && nice "$qt_source/configure" -prefix "$qt" "${qt_configure[@]}" -- \
+        "${qt_cmake[@]}") >"$logs/configure.log" 2>&1 ||
+        { tail -n 40 "$logs/configure.log" >&2; return 1; }
+    nice cmake --build "$qt.build" --parallel "$jobs" >"$logs/build.log" 2>&1 ||
+        { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }
+    cmake --install "$qt.build" >/dev/null
+    rm -rf "$qt.build"
+    touch "$qt/.complete"
+}

@@ -66,33 +66,9 @@ qt_configure=(-release -optimize-size -static -nomake examples -nomake tests
     -no-feature-undocommand -no-feature-columnview -no-feature-pdf -no-feature-textodfwriter
     -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager)
 
-# A Qt for WebAssembly in $qt, built unless the one there was made from the same source, patches,
-# configure line and emscripten.
-build_qt() {
-    fetch_qt_source
-    local key
-    key=$({
-        echo "$qt_source_version"
-        cat "$qt_source/debian/patches/series" "$qt_source"/debian/patches/*.patch 2>/dev/null
-        printf '%s\n' "${qt_configure[@]}"
-        emcc --version | head -n 1
-    } | sha256sum | cut -c1-16)
-    qt="$cache/qt-wasm-$key"
-    [ -f "$qt/.complete" ] && return 0
-
-    stage "Qt $qt_source_version for WebAssembly: building into $qt (the first time takes half an hour)"
-    local logs="$qt.logs"
-    rm -rf "$qt"
-    mkdir -p "$qt" "$qt.build" "$logs"
-    (cd "$qt.build" && nice "$qt_source/configure" -prefix "$qt" "${qt_configure[@]}" -- \
-        -G Ninja \
-        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake") \
-        >"$logs/configure.log" 2>&1 || { tail -n 40 "$logs/configure.log" >&2; return 1; }
-    nice cmake --build "$qt.build" --parallel "$jobs" >"$logs/build.log" 2>&1 ||
-        { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }
-    cmake --install "$qt.build" >/dev/null
-    rm -rf "$qt.build"
-    touch "$qt/.complete"
+# The compiler a Qt for WebAssembly is built with, for its cache key; it needs nothing more.
+qt_toolchain() {
+    emcc --version | head -n 1
 }
 
 # The program, built with that Qt for size, and the site: the page, the program, Qt's loader and
@@ -134,7 +110,7 @@ stage "packages"
 install_missing "${web_packages[@]}"
 make_emsdk_folder
 stage "Qt for WebAssembly"
-build_qt
+build_qt_once wasm "for WebAssembly (the first time takes half an hour)"
 stage "program"
 build_program
 case "$mode" in

@@ -52,38 +52,16 @@ qt_configure=(-release -optimize-size -shared -nomake examples -nomake tests
     -no-feature-undocommand -no-feature-columnview -no-feature-pdf -no-feature-textodfwriter
     -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager)
 
-# A Qt for Windows in $qt, built unless the one there was made from the same source, patches,
-# configure line, toolchain file and compiler.
-build_qt() {
-    fetch_qt_source
-    local key
-    key=$({
-        echo "$qt_source_version"
-        cat "$qt_source/debian/patches/series" "$qt_source"/debian/patches/*.patch 2>/dev/null
-        printf '%s\n' "${qt_configure[@]}"
-        cat "$root/tools/mingw-w64-x86_64.cmake"
-        "$triplet-g++-posix" --version
-    } | sha256sum | cut -c1-16)
-    qt="$cache/qt-win64-$key"
-    [ -f "$qt/.complete" ] && return 0
+# The compilers a Qt for Windows is built with, for its cache key.
+qt_toolchain() {
+    cat "$root/tools/mingw-w64-x86_64.cmake"
+    "$triplet-g++-posix" --version
+}
 
-    stage "Qt $qt_source_version for Windows: building into $qt (the first time takes most of an hour)"
-    # The install folder starts afresh; a build that was stopped goes on where it was. The logs of
-    # Qt's configure and build are kept beside it.
-    local logs="$qt.logs"
-    rm -rf "$qt"
-    mkdir -p "$qt" "$qt.build" "$logs"
-    # The installed Qt's own toolchain file loads this one: keep a copy that outlives the tree.
+# The installed Qt's own toolchain file loads this one: a copy is kept that outlives the tree.
+qt_prepare() {
     cp "$root/tools/mingw-w64-x86_64.cmake" "$qt/mingw-w64-x86_64.cmake"
-    (cd "$qt.build" && nice "$qt_source/configure" -prefix "$qt" "${qt_configure[@]}" -- \
-        -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/mingw-w64-x86_64.cmake" \
-        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake") \
-        >"$logs/configure.log" 2>&1 || { tail -n 40 "$logs/configure.log" >&2; return 1; }
-    nice cmake --build "$qt.build" --parallel "$jobs" >"$logs/build.log" 2>&1 ||
-        { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }
-    cmake --install "$qt.build" >/dev/null
-    rm -rf "$qt.build"
-    touch "$qt/.complete"
+    qt_cmake+=(-DCMAKE_TOOLCHAIN_FILE="$qt/mingw-w64-x86_64.cmake")
 }
 
 # The program and its tests, built with that Qt; the tests run under Wine through under-wine.sh.
@@ -214,7 +192,7 @@ install_missing "${windows_packages[@]}"
 # The mingw-w64 runtime's DLLs, which the program carries and the tests find.
 runtime=$(dirname "$("$triplet-g++-posix" -print-libgcc-file-name)")
 stage "Qt for Windows"
-build_qt
+build_qt_once win64 "for Windows (the first time takes most of an hour)"
 stage "program$([ -n "$no_tests" ] || echo ' and tests')"
 build_program
 stage "zip and installer"
