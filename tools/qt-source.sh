@@ -1,6 +1,15 @@
 # Sourced by the scripts that build a Qt of their own (windows.sh, web.sh): fetch_qt_source puts
 # Debian's qt6-base source, its patch series applied, in $cache/src, and sets qt_source (the folder)
-# and qt_source_version. Needs $cache and as_root (packages.sh).
+# and qt_source_version; build_qt_once builds a Qt from it. Needs $cache and as_root (packages.sh).
+
+# The configure options for the widgets and parts of Qt the program never shows.
+qt_unused_widgets=(-no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog
+    -no-feature-mdiarea -no-feature-wizard -no-feature-calendarwidget -no-feature-datetimeedit
+    -no-feature-errormessage -no-feature-progressdialog
+    -no-feature-dial -no-feature-lcdnumber -no-feature-dockwidget -no-feature-toolbox
+    -no-feature-fontcombobox -no-feature-keysequenceedit -no-feature-splashscreen
+    -no-feature-undocommand -no-feature-columnview -no-feature-pdf -no-feature-textodfwriter
+    -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager)
 
 # Where the machine's apt sources have no deb-src line for Debian, one is added for the download
 # and taken away again, so that the sources are left as they were found.

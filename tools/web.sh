@@ -57,14 +57,7 @@ qt_configure=(-release -optimize-size -static -nomake examples -nomake tests
     -no-feature-xml -no-feature-testlib -no-feature-zstd
     -qt-zlib -qt-libpng -qt-libjpeg -qt-harfbuzz -qt-pcre -qt-freetype
     -no-feature-gif -no-feature-ico -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
-    # Widgets and parts the program never shows.
-    -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-mdiarea
-    -no-feature-wizard -no-feature-calendarwidget -no-feature-datetimeedit
-    -no-feature-errormessage -no-feature-progressdialog
-    -no-feature-dial -no-feature-lcdnumber -no-feature-dockwidget -no-feature-toolbox
-    -no-feature-fontcombobox -no-feature-keysequenceedit -no-feature-splashscreen
-    -no-feature-undocommand -no-feature-columnview -no-feature-pdf -no-feature-textodfwriter
-    -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager)
+    "${qt_unused_widgets[@]}")
 
 # The compiler a Qt for WebAssembly is built with, for its cache key; it needs nothing more.
 qt_toolchain() {

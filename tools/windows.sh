@@ -43,14 +43,7 @@ qt_configure=(-release -optimize-size -shared -nomake examples -nomake tests
     # No Fusion style: the Vista style draws every window. (Without item views Qt 6.4's common
     # style does not compile: a header of it relies on the item views' includes.)
     -no-feature-style-fusion
-    # Widgets and parts the program never shows.
-    -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-mdiarea
-    -no-feature-wizard -no-feature-calendarwidget -no-feature-datetimeedit
-    -no-feature-errormessage -no-feature-progressdialog
-    -no-feature-dial -no-feature-lcdnumber -no-feature-dockwidget -no-feature-toolbox
-    -no-feature-fontcombobox -no-feature-keysequenceedit -no-feature-splashscreen
-    -no-feature-undocommand -no-feature-columnview -no-feature-pdf -no-feature-textodfwriter
-    -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager)
+    "${qt_unused_widgets[@]}")
 
 # The compilers a Qt for Windows is built with, for its cache key.
 qt_toolchain() {
