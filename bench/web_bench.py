@@ -14,7 +14,6 @@ import pathlib
 import statistics
 import sys
 import threading
-import time
 import urllib.parse
 
 from PIL import Image
