@@ -34,9 +34,9 @@ del sys.argv[1:3]
 DESKTOP = (1280, 900)
 # A phone's: the site lays the page out as wide as the test window and scales it to the width.
 PHONE = (412, 915)
-TEST_WINDOW = {"place": (204, 153), "width": 608}
-RULES_PLACE = (649, 225)
-ABOUT_PLACE = (761, 513)
+# Each window's designed place and size with its frame.
+TEST_FRAME, RULES_FRAME, ABOUT_FRAME = (window_map.outer_geometry(form)
+                                        for form in ("bottle.ui", "Unit2.ui", "Unit3.ui.in"))
 # The mean difference, 0 to 255 a pixel, under which a window counts as found: the browser's
 # text is antialiased a little otherwise than the X server's. What the texts say and in which
 # font is told by where their ink lies, to the pixel.
@@ -64,6 +64,12 @@ def region(picture, name):
     return picture.crop((x, y + MENU, x + width, y + height + MENU))
 
 
+def close_box(outer):
+    """Where Qt's frame in a page has a window's close box: in the title bar, by the right edge."""
+    left, top, width, _ = outer
+    return left + width - 14, top + 12
+
+
 def central_box(box):
     left, top, right, bottom = box
     return left, top + MENU, right, bottom + MENU
@@ -87,8 +93,8 @@ class Page:
     def test_window_place(self):
         """The test window's designed place, moved into a page too narrow for it."""
         width = self.driver.execute_script("return innerWidth")
-        x, y = TEST_WINDOW["place"]
-        return max(0, min(x, width - TEST_WINDOW["width"])), y
+        x, y = TEST_FRAME[:2]
+        return max(0, min(x, width - TEST_FRAME[2])), y
 
     def screen(self):
         return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
@@ -184,7 +190,7 @@ class InBrowser(unittest.TestCase):
         if "BOTTLE_SCREENSHOTS" in os.environ:
             self.addCleanup(lambda: driver.save_screenshot(
                 os.path.join(os.environ["BOTTLE_SCREENSHOTS"], self.id() + ".png")))
-        scale = self.viewport[0] / TEST_WINDOW["width"] if self.touch else 1
+        scale = self.viewport[0] / TEST_FRAME[2] if self.touch else 1
         self.page = Page(driver, serve.address(self.server), scale)
         self.assertLess(self.page.likeness, self.page.same,
                         "the test window was not drawn as on Linux")
@@ -250,7 +256,7 @@ class OnDesktopPage(InBrowser):
         no other font, nothing cut."""
         self.assertEqual(self.page.driver.title, "Пол-бутылки")
         left, top = self.page.client
-        place = TEST_WINDOW["place"]
+        place = TEST_FRAME[:2]
         self.assertTrue(place[0] < left <= place[0] + 8 and place[1] < top <= place[1] + 40,
                         self.page.client)
         drawn = self.page.window()
@@ -297,28 +303,29 @@ class OnDesktopPage(InBrowser):
 
     def test_modal_windows(self):
         """The rules and the about window over the test window at their designed places; the
-        covered window takes no click; Escape closes them."""
-        for command, picture, place in (("Правила", "rules.png", RULES_PLACE),
-                                        ("О программе", "about.png", ABOUT_PLACE)):
+        covered window takes no click; Escape closes one, the close box the other."""
+        for command, picture, outer, closing in (("Правила", "rules.png", RULES_FRAME, "Escape"),
+                                                 ("О программе", "about.png", ABOUT_FRAME,
+                                                  "close box")):
             with self.subTest(command):
                 before = self.page.settled()
                 self.menu(command)
-                where, likeness = self.page.find(reference(picture), place)
+                where, likeness = self.page.find(reference(picture), outer[:2])
                 self.assertLess(likeness, SAME, f"{picture}: not drawn as on Linux")
-                self.assertTrue(place[0] < where[0] <= place[0] + 8, where)
+                self.assertTrue(outer[0] < where[0] <= outer[0] + 8, where)
                 covered = self.page.settled()
                 self.rate(1, 4)
                 self.assertEqual(self.page.settled().tobytes(), covered.tobytes(),
                                  "a click on the covered window changed the page")
-                self.page.press(Keys.ESCAPE)
+                if closing == "Escape":
+                    self.page.press(Keys.ESCAPE)
+                else:
+                    self.hand(close_box(outer))
                 self.assertEqual(self.page.settled(unlike=covered).tobytes(), before.tobytes())
 
     def test_closing_ends_the_program(self):
         """«Выход» from the menu, the «Выход» button and the close box each end the program,
         and the page then says how to start it again."""
-        # Where Qt's frame in a page has the close box: in its title bar, by the right edge.
-        place = TEST_WINDOW["place"]
-        close_box = (place[0] + TEST_WINDOW["width"] - 14, place[1] + 12)
         for way in ("menu", "button", "close box"):
             with self.subTest(way):
                 if way != "menu":
@@ -330,7 +337,7 @@ class OnDesktopPage(InBrowser):
                 elif way == "button":
                     self.hand(self.page.on_page(central(window_map.centre("BitBtn1"))))
                 else:
-                    self.hand(close_box)
+                    self.hand(close_box(TEST_FRAME))
                 deadline = time.monotonic() + 10
                 while self.page.note() is None and time.monotonic() < deadline:
                     time.sleep(0.2)

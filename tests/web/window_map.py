@@ -25,6 +25,13 @@ def widget_rects(form):
     return rects
 
 
+def outer_geometry(form):
+    """A window's designed place and size with its frame: (left, top, width, height)."""
+    rect = ElementTree.parse(RESOURCES / form).find(
+        "widget/property[@name='outerGeometry']/rect")
+    return tuple(int(rect.find(key).text) for key in ("x", "y", "width", "height"))
+
+
 TEST_WINDOW = widget_rects("bottle.ui")
 # The ratings' values, 1 to 5, are their columns.
 COLUMNS = 5
