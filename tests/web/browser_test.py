@@ -130,15 +130,10 @@ class Page:
 
     def settled(self, unlike=None):
         """The page once two screenshots in a row are the same (and unlike the one given)."""
-        previous = None
-        for _ in range(60):
-            current = self.screen()
-            if previous is not None and current.tobytes() == previous.tobytes() and (
-                    unlike is None or current.tobytes() != unlike.tobytes()):
-                return current
-            previous = current
-            time.sleep(0.2)
-        raise AssertionError("the page did not settle" + (" on a change" if unlike else ""))
+        shown = window_map.settled(self.screen, unlike)
+        if shown is None:
+            raise AssertionError("the page did not settle" + (" on a change" if unlike else ""))
+        return shown
 
     def page_pixels(self, point):
         """Where a point of the screenshot is in the page's own pixels, which input is given in:

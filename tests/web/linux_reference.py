@@ -30,16 +30,11 @@ def picture(window):
 
 
 def settled(window, after=None):
-    """The window's picture once two in a row are the same (and differ from after, if given)."""
-    previous = None
-    for _ in range(100):
-        time.sleep(0.1)
-        current = picture(window)
-        if previous is not None and current.tobytes() == previous.tobytes() and (
-                after is None or current.tobytes() != after.tobytes()):
-            return current
-        previous = current
-    raise AssertionError("the Linux window did not settle")
+    """The window's picture once it has settled (and differs from after, if given)."""
+    shown = window_map.settled(lambda: picture(window), unlike=after, pause=0.1, tries=100)
+    if shown is None:
+        raise AssertionError("the Linux window did not settle")
+    return shown
 
 
 def main(program, folder):

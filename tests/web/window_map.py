@@ -7,6 +7,7 @@ window is on a screen is found in a picture of that screen, by matching the Linu
 of the same window.
 """
 import pathlib
+import time
 import xml.etree.ElementTree as ElementTree
 
 from PIL import Image, ImageChops, ImageStat
@@ -94,11 +95,25 @@ def find(template, screen, near, reach):
 
 def menu_bar_height(client):
     """The menu bar's height in a picture of a client area: down to the line under it."""
-    line = client.convert("L").getpixel((client.width // 2, 0))
+    client = gray(client)
+    line = client.getpixel((client.width // 2, 0))
     for y in range(1, client.height):
-        if client.convert("L").getpixel((client.width // 2, y)) < line - 16:
+        if client.getpixel((client.width // 2, y)) < line - 16:
             return y + 1
     raise AssertionError("no menu bar in the picture")
+
+
+def settled(take_picture, unlike=None, pause=0.2, tries=60):
+    """A picture once two taken in a row are the same (and unlike the one given), or None."""
+    previous = None
+    for _ in range(tries):
+        current = take_picture()
+        if previous is not None and current.tobytes() == previous.tobytes() and (
+                unlike is None or current.tobytes() != unlike.tobytes()):
+            return current
+        previous = current
+        time.sleep(pause)
+    return None
 
 
 def ink(image, threshold=128):
