@@ -5,12 +5,15 @@
 #include "platform/screenplace.h"
 #include "support.h"
 
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +36,7 @@ private slots:
     void errorBox();
     void windowKeptInside_data();
     void windowKeptInside();
+    void menuOverflowIcon();
 
 private:
     // A shown rating group of five items in the windows' font.
@@ -326,6 +330,33 @@ void PlatformTest::windowKeptInside()
     QFETCH(QRect, area);
     QFETCH(QRect, placed);
     QCOMPARE(keptInside(outer, area), placed);
+}
+
+// The overflow button shows the platform style's icon, though the icon is made only when wanted.
+void PlatformTest::menuOverflowIcon()
+{
+    QWidget window;
+    auto *bar = new QMenuBar(&window);
+    for (int i = 1; i <= 6; ++i)
+        bar->addMenu(u"Меню %1"_s.arg(i));
+    bar->setFixedWidth(120);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QToolButton *overflow = nullptr;
+    for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+        if (button->isVisible())
+            overflow = button;
+    }
+    QVERIFY2(overflow, "the menus that do not fit are not behind an overflow button");
+    const auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+    QVERIFY2(style, "the program's style is not the one that defers icons");
+    const QIcon platforms =
+        style->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QVERIFY(!platforms.isNull());
+    for (const int size : {8, 16, 32}) {
+        QCOMPARE(overflow->icon().pixmap(size).toImage(), platforms.pixmap(size).toImage());
+        QCOMPARE(overflow->icon().availableSizes(), platforms.availableSizes());
+    }
 }
 
 BOTTLE_TEST_MAIN(PlatformTest)

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "apptitle.h"
+#include "deferrediconstyle.h"
 #ifdef Q_OS_WASM
 #include "browserpage.h"
 #endif
@@ -73,6 +74,7 @@ Application::Application(int &argc, char **argv)
     icon.addPixmap(Picture::read(QStringLiteral(":/bottle-64.png")));
     setWindowIcon(icon);
     setDesktopFileName(QStringLiteral("ru.polbutylki.Bottle"));
+    setStyle(new DeferredIconStyle);
     installModalAwareAccessibility();
     registerCarriedFonts();
     for (const StandIn &standIn : standIns)
