@@ -353,10 +353,9 @@ void PlatformTest::menuOverflowIcon()
     const QIcon platforms =
         style->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
     QVERIFY(!platforms.isNull());
-    for (const int size : {8, 16, 32}) {
+    QCOMPARE(overflow->icon().availableSizes(), platforms.availableSizes());
+    for (const int size : {8, 16, 32})
         QCOMPARE(overflow->icon().pixmap(size).toImage(), platforms.pixmap(size).toImage());
-        QCOMPARE(overflow->icon().availableSizes(), platforms.availableSizes());
-    }
 }
 
 BOTTLE_TEST_MAIN(PlatformTest)

@@ -1,7 +1,6 @@
 #include "deferrediconstyle.h"
 
 #include <QIconEngine>
-#include <QPainter>
 #include <QPointer>
 
 namespace {
