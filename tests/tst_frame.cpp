@@ -229,9 +229,12 @@ void FrameTest::modalMinimisedTogether()
     // and made it the active window.
     QTRY_VERIFY2(!modal->windowHandle()->frameMargins().isNull(), "the modal window got no frame");
     QTRY_COMPARE(activeWindow(), QString::number(modal->winId()));
-    // And Qt has seen it mapped and focused: an activation Qt asks for once the window is mapped
-    // must reach the window manager before the box's click, or it would restore the window.
-    QTRY_VERIFY(modal->isActiveWindow());
+    // And Qt has handled all that the window manager did: the activations Qt asks for once the
+    // window is mapped, and when the covered window loses the focus (passed on to the modal
+    // window), must reach the window manager before the box's click, or it would restore the
+    // window. Qt takes the window for active on its own first request, before the focus moves.
+    QGuiApplication::sync();
+    QVERIFY(modal->isActiveWindow());
     // As the title bar's box asks the window manager, and as the window list restores a window.
     const auto xdotool = [](const QString &command, const QWidget *target) {
         return QProcess::execute(u"xdotool"_s, {command, QString::number(target->winId())}) == 0;
