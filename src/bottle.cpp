@@ -66,12 +66,12 @@ void TForm1::N2Click(QObject *)
 
 void TForm1::N3Click(QObject *)
 {
-    Form2->showModal();
+    Form2->showModal(this);
 }
 
 void TForm1::N4Click(QObject *)
 {
-    Form3->showModal();
+    Form3->showModal(this);
 }
 
 void TForm1::startAgain()
@@ -113,5 +113,5 @@ void TForm1::showNotice(const QString &text)
 {
     // The test is over: the rows are greyed, and the keys go on to a new test, not out.
     Button1->setFocus(Qt::OtherFocusReason);
-    showMessage(text);
+    showMessage(text, this);
 }

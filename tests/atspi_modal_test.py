@@ -4,7 +4,9 @@ shows (the rules, the about window, the end notice): a rating, «Снова», �
 «О программе», «Выход». None may be offered, none may be done when asked for anyway, and none may
 change the test window's state or open another window. Then each menu command and button is given
 with nothing modal showing: every one must be answered at once, also those that open a window; a
-window asked for twice shows once; and the menu's «Выход» ends the program.
+window asked for twice shows once. Each modal window asked for while another program is active
+still belongs to the test window: the window manager is told it is a dialog over it. And the
+menu's «Выход» ends the program.
 
     atspi_modal_test.py PROGRAM
 """
@@ -152,10 +154,53 @@ def refused_under(program, window, opening, closing):
     print(f"under {window[1]!r}: each of {', '.join(targets)} refused")
 
 
+def x_window(title):
+    """The X window that shows with this title, by its number; None while there is none."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                           capture_output=True, text=True).stdout.split()
+    return int(found[0]) if len(found) == 1 else None
+
+
+def x_property(window, name):
+    return subprocess.run(["xprop", "-id", str(window), name], capture_output=True, text=True,
+                          check=True).stdout
+
+
+def owned_while_elsewhere(program, window, opening, closing):
+    """Opens a modal window through the bus while another program is active: it must still be a
+    dialog over the test window, as when a person opens it there."""
+    other = subprocess.Popen(["xmessage", "-title", "elsewhere", "another program"])
+    try:
+        elsewhere = wait_for("the other program's window", lambda: x_window("elsewhere"))
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(elsewhere)], check=True)
+        opening(program)
+        modal = wait_for(f"{window[1]!r} on the X server", lambda: x_window(window[1]))
+        owner = x_property(modal, "WM_TRANSIENT_FOR").strip()
+        if not owner.endswith(f" {x_window('Пол-бутылки'):#x}"):
+            fail(f"{window[1]!r} opened while another program is active does not belong to the "
+                 f"test window: {owner}")
+        if "_NET_WM_WINDOW_TYPE_DIALOG" not in x_property(modal, "_NET_WM_WINDOW_TYPE"):
+            fail(f"{window[1]!r} opened while another program is active is not a dialog")
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(modal)], check=True)
+        closing(program, window)
+    finally:
+        other.kill()
+        other.wait()
+    print(f"{window[1]!r}, opened while another program is active, is a dialog over the test "
+          "window")
+
+
 def main(program_file):
     running = start(program_file)
     try:
         program = Program()
+        # First, as a window that was never shown has nothing of an earlier showing about it.
+        for window, opening, closing in [(RULES, open_rules, close_by_escape),
+                                         (ABOUT, open_about, close_by_escape),
+                                         (NOTICE, open_notice, close_notice)]:
+            owned_while_elsewhere(program, window, opening, closing)
+        act(program.buttons["Возврат"], "Press")
+        wait_for("a new test", lambda: True if enabled(program.rows[0]) else None)
         # A test under way, with row 3 open: a choice there would move it on.
         program.choose(1, 3)
         program.choose(2, 1)

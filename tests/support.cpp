@@ -6,6 +6,7 @@
 #include "Unit3.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -100,6 +101,34 @@ void chooseRating(RatingGroup *row, int rating)
 void clickCommand(QMenuBar *bar, QAction *command)
 {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(command).center());
+}
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QAccessibleInterface *accessibleCommand(QMenuBar *bar, QAction *command)
+{
+    QAccessibleInterface *menu = accessible(bar);
+    for (int i = 0; i < menu->childCount(); ++i) {
+        if (menu->child(i)->object() == command)
+            return menu->child(i);
+    }
+    return nullptr;
+}
+
+void pressByAccessibility(QAccessibleInterface *control)
+{
+    QVERIFY(control);
+    QAccessibleActionInterface *actions = control->actionInterface();
+    QVERIFY(actions);
+    const QStringList names = actions->actionNames();
+    const QString press = names.contains(QAccessibleActionInterface::pressAction())
+                              ? QAccessibleActionInterface::pressAction()
+                              : QAccessibleActionInterface::toggleAction();
+    QVERIFY2(names.contains(press), qPrintable(control->text(QAccessible::Name)));
+    actions->doAction(press);
 }
 
 void leaveBy(WayOut way)

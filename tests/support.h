@@ -6,6 +6,7 @@
 
 class Form;
 class QAbstractButton;
+class QAccessibleInterface;
 class QAction;
 class QMenuBar;
 class QPoint;
@@ -58,6 +59,12 @@ QPoint clickPoint(const QAbstractButton *button);
 // Mouse clicks as a person makes them: a rating 1 to 5 in a rating row, a command on a menu bar.
 void chooseRating(RatingGroup *row, int rating);
 void clickCommand(QMenuBar *bar, QAction *command);
+
+// What an assistive tool works on: a widget, and a command on a menu bar. It presses either
+// through its default action, whether or not the program is the active one.
+QAccessibleInterface *accessible(QObject *object);
+QAccessibleInterface *accessibleCommand(QMenuBar *bar, QAction *command);
+void pressByAccessibility(QAccessibleInterface *control);
 
 // The ways a person leaves the program from the test window: «Выход» on the menu bar, the close
 // button, the window's title bar.

@@ -14,11 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QAccessibleInterface *accessible(QObject *object)
-{
-    return QAccessible::queryAccessibleInterface(object);
-}
-
 QString name(QAccessibleInterface *face)
 {
     return face->text(QAccessible::Name);
@@ -35,19 +30,6 @@ QAccessibleInterface *find(QAccessibleInterface *in, QAccessible::Role role)
             return below;
     }
     return nullptr;
-}
-
-// Presses a control the way an assistive tool does: through its default action.
-void pressByAccessibility(QObject *control)
-{
-    QAccessibleActionInterface *actions = accessible(control)->actionInterface();
-    QVERIFY(actions);
-    const QStringList names = actions->actionNames();
-    const QString press = names.contains(QAccessibleActionInterface::pressAction())
-                              ? QAccessibleActionInterface::pressAction()
-                              : QAccessibleActionInterface::toggleAction();
-    QVERIFY2(names.contains(press), qPrintable(control->objectName()));
-    actions->doAction(press);
 }
 
 } // namespace
@@ -119,7 +101,7 @@ void AccessibilityTest::wholeTestByActions()
     const std::array<int, 4> ratings{2, 1, 3, 2};
     for (int r = 0; r < 4; ++r) {
         // Every action is answered at once, the one that ends the test and shows the notice too.
-        pressByAccessibility(rows[r]->button(ratings[r] - 1));
+        pressByAccessibility(accessible(rows[r]->button(ratings[r] - 1)));
         QVERIFY(accessible(rows[r]->button(ratings[r] - 1))->state().checked);
     }
     QCOMPARE(name(accessible(Form1->Panel1)), u"Вы пессимист");
@@ -137,10 +119,10 @@ void AccessibilityTest::wholeTestByActions()
     QAccessibleInterface *ok = find(dialog, QAccessible::PushButton);
     QVERIFY(ok);
     QCOMPARE(name(ok), u"OK");
-    pressByAccessibility(ok->object());
+    pressByAccessibility(ok);
     QTRY_VERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
 
-    pressByAccessibility(Form1->Button1); // a push button's press is an animated click
+    pressByAccessibility(accessible(Form1->Button1)); // a push button's press is an animated click
     QTRY_COMPARE(Form1->RadioGroup1->itemIndex(), -1);
     QVERIFY(!accessible(Form1->RadioGroup1)->state().disabled);
 }

@@ -118,7 +118,7 @@ void FrameTest::outerGeometry()
         form->show();
     } else {
         QVERIFY(QTest::qWaitForWindowActive(Form1));
-        form->showModal();
+        form->showModal(Form1);
     }
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // The frame is there, and the whole window, frame included, has the designed place and size.
@@ -181,7 +181,7 @@ void FrameTest::noticeInTheMiddle()
     // As at the end of a test: the test window, long framed, has the keyboard.
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     QTRY_VERIFY2(!Form1->windowHandle()->frameMargins().isNull(), "the test window got no frame");
-    showMessage(QStringLiteral("Конец теста"));
+    showMessage(QStringLiteral("Конец теста"), Form1);
     auto *notice = qobject_cast<QMessageBox *>(modalShown());
     QVERIFY2(notice, "the notice did not show");
     // The frame as the window system has it now: the widget's own copy is brought up to date only
@@ -220,9 +220,9 @@ void FrameTest::modalMinimisedTogether()
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     QTRY_COMPARE(activeWindow(), QString::number(Form1->winId()));
     if (window)
-        designedWindow(window)->showModal();
+        designedWindow(window)->showModal(Form1);
     else
-        showMessage(QStringLiteral("Конец теста"));
+        showMessage(QStringLiteral("Конец теста"), Form1);
     QWidget *modal = modalShown();
     QVERIFY2(modal, "the modal window did not show");
     // Its title bar, with the box a person clicks, is there once the window manager has framed it

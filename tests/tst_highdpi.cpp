@@ -87,7 +87,7 @@ void HighDpiTest::components()
 
 void HighDpiTest::emblem()
 {
-    Form3->showModal();
+    Form3->showModal(Form1);
     QVERIFY(QTest::qWaitForWindowExposed(Form3));
     QCOMPARE(Form3->Image1->pixmap().deviceIndependentSize(), QSizeF(88, 71));
 }

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <array>
 
@@ -390,10 +391,15 @@ void WindowsTest::infoWindowsLeaveTheTest()
 
 void WindowsTest::modalHoldsOffTheTestWindow_data()
 {
+    // Opened by a person's click, or by an assistive tool while another program is active.
     QTest::addColumn<int>("opened");
-    QTest::newRow("the rules window") << 2;
-    QTest::newRow("the about window") << 3;
-    QTest::newRow("the end notice") << 0;
+    QTest::addColumn<bool>("programActive");
+    QTest::newRow("the rules window") << 2 << true;
+    QTest::newRow("the about window") << 3 << true;
+    QTest::newRow("the end notice") << 0 << true;
+    QTest::newRow("the rules window, program not active") << 2 << false;
+    QTest::newRow("the about window, program not active") << 3 << false;
+    QTest::newRow("the end notice, program not active") << 0 << false;
 }
 
 namespace {
@@ -418,15 +424,28 @@ protected:
 void WindowsTest::modalHoldsOffTheTestWindow()
 {
     QFETCH(int, opened);
-    if (opened) {
-        answer(u"24"_s);
-        clickCommand(Form1->MainMenu1, opened == 2 ? Form1->N3 : Form1->N4);
-    } else {
-        for (int i = 0; i < 4; ++i)
-            chooseRating(rows().at(i), 3);
+    QFETCH(bool, programActive);
+    answer(opened ? u"24"_s : u"333"_s);
+    QWindow elsewhere;
+    if (!programActive) {
+        elsewhere.show();
+        elsewhere.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(!QApplication::activeWindow());
     }
+    QAction *command = opened == 2 ? Form1->N3 : Form1->N4;
+    if (programActive && opened)
+        clickCommand(Form1->MainMenu1, command);
+    else if (programActive)
+        chooseRating(Form1->RadioGroup4, 3);
+    else if (opened)
+        pressByAccessibility(accessibleCommand(Form1->MainMenu1, command));
+    else
+        pressByAccessibility(accessible(Form1->RadioGroup4->button(2)));
     QWidget *modal = modalShown();
     QVERIFY2(modal, "no modal window showed");
+    // It belongs to the test window, which the window manager keeps under it.
+    QCOMPARE(modal->windowHandle()->transientParent(), Form1->windowHandle());
     const QString before = testState();
 
     // Every place a person could click on the test window: each rating, both buttons, each command.
@@ -461,8 +480,8 @@ void WindowsTest::windowAskedForTwice()
 {
     QFETCH(int, window);
     Form *info = designedWindow(window);
-    info->showModal();
-    info->showModal();
+    info->showModal(Form1);
+    info->showModal(Form1);
     QCOMPARE(modalShown(), info);
     int shown = 0;
     for (QWidget *topLevel : QApplication::topLevelWidgets())
@@ -515,7 +534,7 @@ void WindowsTest::aboutWindow()
     // The emblem is read when the window first shows, not at start; at its natural size, drawn
     // from the top-left corner.
     QVERIFY(Form3->Image1->pixmap().isNull());
-    Form3->showModal();
+    Form3->showModal(Form1);
     QVERIFY(QTest::qWaitForWindowExposed(Form3));
     const QPixmap emblem = Form3->Image1->pixmap();
     QCOMPARE(emblem.size(), QSize(88, 71));

@@ -59,6 +59,15 @@ void dropSizeLimitNotice(QtMsgType type, const QMessageLogContext &context, cons
         passOn(type, context, message);
 }
 
+// The error box belongs to the window whose widget the failed event was for; an event for no
+// widget (a timer's, a window system's) failed over whatever window was active.
+QWidget *errorOwner(QObject *receiver)
+{
+    if (receiver->isWidgetType())
+        return static_cast<QWidget *>(receiver);
+    return QApplication::activeWindow();
+}
+
 } // namespace
 
 Application::Application(int &argc, char **argv)
@@ -103,9 +112,9 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
-        showError(QString::fromUtf8(error.what()));
+        showError(QString::fromUtf8(error.what()), errorOwner(receiver));
     } catch (...) {
-        showError(QStringLiteral("Неизвестная ошибка"));
+        showError(QStringLiteral("Неизвестная ошибка"), errorOwner(receiver));
     }
     return false;
 }

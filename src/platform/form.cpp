@@ -2,7 +2,6 @@
 
 #include "screenplace.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -24,13 +23,15 @@ void Form::setOuterGeometry(const QRect &geometry)
     move(placeOnScreen().topLeft());
 }
 
-void Form::showModal()
+void Form::showModal(QWidget *owner)
 {
     if (isVisible()) {
         activateWindow();
         return;
     }
-    m_covered = QApplication::activeWindow();
+    // The owner, not whichever window is active: an assistive tool gives commands while another
+    // program is.
+    m_covered = owner ? owner->window() : nullptr;
     setWindowModality(Qt::ApplicationModal);
     // It belongs to the window it covers, as a dialog to its owner: the window manager keeps it
     // over that window, and minimises and restores the two together. It keeps its minimise and

@@ -31,9 +31,10 @@ public:
     QRect outerGeometry() const { return m_outerGeometry; }
     void setOuterGeometry(const QRect &geometry);
 
-    // Shows the window modal to the whole program and returns at once; the window it covers takes
-    // the keyboard back when it closes. Asked for again while it shows, it stays the one window.
-    void showModal();
+    // Shows the window modal to the whole program over the window whose command asked for it, its
+    // owner, and returns at once; the owner takes the keyboard back when it closes. Asked for again
+    // while it shows, it stays the one window.
+    void showModal(QWidget *owner);
 
 protected:
     // To be called by each window once its form description is applied: sets the font heights

@@ -51,30 +51,30 @@ protected:
     }
 };
 
-void showBox(QMessageBox::Icon icon, const QString &text)
+void showBox(QMessageBox::Icon icon, const QString &text, QWidget *owner)
 {
-    // Over the active window, which gets the keyboard back when the box closes.
-    QWidget *active = QApplication::activeWindow();
+    if (owner)
+        owner = owner->window();
     auto *box =
-        new CentredBox(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, active);
+        new CentredBox(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     // The button says "OK" and nothing else, whatever the desktop adds to dialog buttons.
     box->button(QMessageBox::Ok)->setIcon(QIcon());
     box->makeRoomForCaption();
-    if (active)
-        QObject::connect(box, &QDialog::finished, active, &QWidget::activateWindow);
+    if (owner)
+        QObject::connect(box, &QDialog::finished, owner, &QWidget::activateWindow);
     box->show();
 }
 
 } // namespace
 
-void showMessage(const QString &text)
+void showMessage(const QString &text, QWidget *owner)
 {
-    showBox(QMessageBox::NoIcon, text);
+    showBox(QMessageBox::NoIcon, text, owner);
 }
 
-void showError(const QString &text)
+void showError(const QString &text, QWidget *owner)
 {
-    showBox(QMessageBox::Critical, text);
+    showBox(QMessageBox::Critical, text, owner);
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 class QString;
+class QWidget;
 
 // The program's two standard dialogs. Both are modal to the whole program, carry the
-// application's title as their caption and sit in the middle of the screen. Showing one returns
-// at once; the box goes when the user dismisses it, and the window it covered takes the keyboard
+// application's title as their caption and sit in the middle of the screen. Each belongs to the
+// window it is shown over, its owner (none, where nothing of the program asked for it): showing
+// one returns at once; the box goes when the user dismisses it, and the owner takes the keyboard
 // again.
 
 // A plain notice: the text, no icon, a single "OK" button.
-void showMessage(const QString &text);
+void showMessage(const QString &text, QWidget *owner);
 
 // The box that reports an error nobody handled, with the critical icon.
-void showError(const QString &text);
+void showError(const QString &text, QWidget *owner);
