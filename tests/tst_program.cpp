@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -253,17 +254,27 @@ void ProgramTest::quietInNormalUse()
 
 void ProgramTest::wholeTestInARealWindow_data()
 {
+    // Whether it runs under strace, the program's locale (xdotool's is C.UTF-8), and the
+    // keyboard's layout: none where the ratings are clicked, else the layout they are typed on.
     QTest::addColumn<bool>("traced");
-    QTest::newRow("as it is") << false;
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("keyboard");
+    QTest::newRow("as it is") << false << u"C.UTF-8"_s << QString();
     // Keeping no state: no setting, no log, no file of its own, and nothing to talk to but the
     // display. It runs in a home and a runtime folder of its own and with no desktop bus, whose
     // socket Qt's accessibility bridge would open (and, where there is none, start one).
-    QTest::newRow("under strace") << true;
+    QTest::newRow("under strace") << true << u"C.UTF-8"_s << QString();
+    // The title reaches the X server whole in a locale whose characters are not UTF-8.
+    QTest::newRow("in the C locale") << false << u"C"_s << QString();
+    // Where the top row's digits take Shift.
+    QTest::newRow("typed on a French keyboard") << false << u"C.UTF-8"_s << u"fr"_s;
 }
 
 void ProgramTest::wholeTestInARealWindow()
 {
     QFETCH(bool, traced);
+    QFETCH(QString, locale);
+    QFETCH(QString, keyboard);
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool");
 
     // Where the rating buttons and «Выход» are, measured on a window laid out here alike.
@@ -285,6 +296,16 @@ void ProgramTest::wholeTestInARealWindow()
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run on an X server: on-virtual-screen.sh");
     QProcessEnvironment env = onTheDesktop();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!keyboard.isEmpty()) {
+        QVERIFY(run(u"setxkbmap"_s, {"-layout", keyboard}, env));
+        QVERIFY(run(u"setxkbmap"_s, {"-query"}, env).value_or(QString()).contains(keyboard));
+    }
+    const auto usLayoutAgain = qScopeGuard([&] {
+        if (!keyboard.isEmpty())
+            run(u"setxkbmap"_s, {"-layout", "us"}, env);
+    });
+    QProcessEnvironment programEnv = env;
+    programEnv.insert(u"LC_ALL"_s, locale);
     QProcess bottle;
     QTemporaryDir scratch;
     QStringList writable;
@@ -299,8 +320,9 @@ void ProgramTest::wholeTestInARealWindow()
         writable = {runtime + u'/', home + u"/.cache/fontconfig/"_s, u"/var/cache/fontconfig/"_s};
         QProcessEnvironment clean;
         for (const char *name : {"PATH", "DISPLAY", "LC_ALL", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            if (env.contains(QString::fromLatin1(name)))
-                clean.insert(QString::fromLatin1(name), env.value(QString::fromLatin1(name)));
+            if (programEnv.contains(QString::fromLatin1(name)))
+                clean.insert(QString::fromLatin1(name),
+                             programEnv.value(QString::fromLatin1(name)));
         }
         clean.insert(QStringLiteral("HOME"), home);
         clean.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
@@ -316,7 +338,7 @@ void ProgramTest::wholeTestInARealWindow()
                      {"-ff", "-qq", "-z", "-o", places.filePath(QStringLiteral("trace")), "-e",
                       "trace=" + TracedCalls, Program});
     } else {
-        bottle.setProcessEnvironment(env);
+        bottle.setProcessEnvironment(programEnv);
         bottle.start(Program, {});
     }
     QVERIFY(bottle.waitForStarted());
@@ -336,9 +358,18 @@ void ProgramTest::wholeTestInARealWindow()
                         QString::number(at.y()), "click", "1"})
             .has_value();
     };
-    for (QPoint at : ratings) {
-        QVERIFY(clickAt(at));
-        QTest::qWait(100);
+    if (keyboard.isEmpty()) {
+        for (QPoint at : ratings) {
+            QVERIFY(clickAt(at));
+            QTest::qWait(100);
+        }
+    } else {
+        // The keyboard starts in row 1; Tab goes on to the row each rating opens.
+        QVERIFY(xdotool({"windowfocus", "--sync", window}));
+        QStringList typed;
+        for (int rating : chosen)
+            typed.append(QString::number(rating));
+        QVERIFY(xdotool({"type", "--delay", "100", typed.join(u'\t')}));
     }
 
     // The end-of-test dialog is captioned with the program's title.

@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <array>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -61,13 +62,18 @@ void answer(const QString &ratings)
     QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
 }
 
-// Runs the event loop as the program does, leaves by the given way once it runs, and returns the
+// Runs the event loop as the program does, does what a person does once it runs, and returns the
 // loop's exit code: 99 when the program has not ended five seconds later.
-int runUntilLeftBy(WayOut way)
+int runUntilEnded(const std::function<void()> &action)
 {
-    QTimer::singleShot(0, Form1, [way] { leaveBy(way); });
+    QTimer::singleShot(0, Form1, action);
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
     return QCoreApplication::exec();
+}
+
+int runUntilLeftBy(WayOut way)
+{
+    return runUntilEnded([way] { leaveBy(way); });
 }
 
 // Text fits when its line is no wider than the room the widget gives it.
@@ -113,6 +119,10 @@ private slots:
     void menuBarLeftByAClick();
     void restartTakesTheKeyboardToRowOne_data();
     void restartTakesTheKeyboardToRowOne();
+    void ratingKeys_data();
+    void ratingKeys();
+    void buttonsByKeyboard_data();
+    void buttonsByKeyboard();
 };
 
 void WindowsTest::init()
@@ -708,6 +718,9 @@ void WindowsTest::keyboardAlone()
     QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after Escape");
     QCOMPARE(testState(), u"5555 0000 Вы оптимист");
     QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
+    // One Escape too many: the test window is no modal window, and stays.
+    press(Form1, Qt::Key_Escape);
+    QVERIFY2(Form1->isVisible(), "Escape closed the test window");
 
     // Escape closes the rules and about windows, and leaves the menu bar.
     for (QAction *command : {Form1->N3, Form1->N4}) {
@@ -793,6 +806,82 @@ void WindowsTest::restartTakesTheKeyboardToRowOne()
     // And the keys go on there.
     type(u"4"_s);
     QCOMPARE(testState(), u"4--- 1100 ");
+}
+
+void WindowsTest::ratingKeys_data()
+{
+    // A key pressed on row 1's focused rating, as the keyboard reports it, and the rating it
+    // chooses there ('-' for none).
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("chosen");
+    QTest::newRow("a digit") << int(Qt::Key_4) << int(Qt::NoModifier) << u"4"_s << QChar(u'4');
+    QTest::newRow("a digit that takes Shift, as on a French keyboard")
+        << int(Qt::Key_4) << int(Qt::ShiftModifier) << u"4"_s << QChar(u'4');
+    QTest::newRow("a digit on the keypad")
+        << int(Qt::Key_2) << int(Qt::KeypadModifier) << u"2"_s << QChar(u'2');
+    QTest::newRow("the key of 5 without Shift on a French keyboard")
+        << int(Qt::Key_ParenLeft) << int(Qt::NoModifier) << u"("_s << QChar(u'-');
+    QTest::newRow("a digit past the scale")
+        << int(Qt::Key_6) << int(Qt::NoModifier) << u"6"_s << QChar(u'-');
+    QTest::newRow("zero") << int(Qt::Key_0) << int(Qt::NoModifier) << u"0"_s << QChar(u'-');
+    QTest::newRow("a shortcut with Ctrl")
+        << int(Qt::Key_4) << int(Qt::ControlModifier) << u"4"_s << QChar(u'-');
+    QTest::newRow("a shortcut with Alt")
+        << int(Qt::Key_4) << int(Qt::AltModifier) << u"4"_s << QChar(u'-');
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << u"\r"_s
+                                 << QChar(u'-');
+}
+
+void WindowsTest::ratingKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QChar, chosen);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QCOMPARE(focused(), Form1->RadioGroup1->button(0));
+    QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key(key), text,
+                        Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(selections().at(0), chosen);
+    if (chosen != u'-')
+        QCOMPARE(focused(), Form1->RadioGroup1->button(chosen.digitValue() - 1));
+}
+
+void WindowsTest::buttonsByKeyboard_data()
+{
+    // The focused button, and the key that presses it: Space, or Enter as on Windows.
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const QString &button : {u"Возврат"_s, u"Выход"_s}) {
+        const QByteArray name = button.toUtf8();
+        QTest::newRow("Space on «" + name + "»") << button << int(Qt::Key_Space) << 0;
+        QTest::newRow("Enter on «" + name + "»") << button << int(Qt::Key_Return) << 0;
+        QTest::newRow("keypad Enter on «" + name + "»")
+            << button << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+}
+
+void WindowsTest::buttonsByKeyboard()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    answer(u"24"_s);
+    QPushButton *pressed = button == u"Выход" ? Form1->BitBtn1 : Form1->Button1;
+    pressed->setFocus(Qt::TabFocusReason);
+    const auto pressKey = [key, modifiers] {
+        press(Form1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    };
+    if (pressed == Form1->BitBtn1) {
+        QCOMPARE(runUntilEnded(pressKey), 0);
+    } else {
+        pressKey();
+        QCOMPARE(testState(), u"---- 1000 ");
+    }
 }
 
 BOTTLE_TEST_MAIN(WindowsTest)

@@ -116,9 +116,20 @@ bool RatingGroup::eventFilter(QObject *watched, QEvent *event)
 
 bool RatingGroup::handleKey(int index, const QKeyEvent *key)
 {
-    if (key->modifiers() & ~Qt::KeypadModifier)
+    // A digit is what the key types, whatever it takes to type it: on some layouts (French, for
+    // one) the digits of the top row need Shift. Shortcuts stay with whoever has them.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const int last = int(m_items.size()) - 1;
+    const int number = key->text().toInt() - 1;
+    if (key->text().size() == 1 && number >= 0 && number <= last) {
+        button(number)->setFocus(Qt::TabFocusReason);
+        button(number)->click();
+        return true;
+    }
+    // Shift with the other keys is someone else's: Shift+Tab goes back along the tab order.
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
     switch (key->key()) {
     // Moving is not choosing: a choice can end a whole test.
     case Qt::Key_Left:
@@ -134,15 +145,8 @@ bool RatingGroup::handleKey(int index, const QKeyEvent *key)
         button(index)->click();
         return true;
     default:
-        break;
+        return false;
     }
-    const int number = key->text().toInt() - 1;
-    if (key->text().size() == 1 && number >= 0 && number <= last) {
-        button(number)->setFocus(Qt::TabFocusReason);
-        button(number)->click();
-        return true;
-    }
-    return false;
 }
 
 void RatingGroup::userChose()
