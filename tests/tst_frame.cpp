@@ -147,17 +147,21 @@ void FrameTest::outerGeometry()
                                 .arg(wanted.width())
                                 .arg(wanted.height())));
     // Qt gives the frame in whole logical pixels: at a scale, each edge within one of its place.
+    // The window manager may move the window after it has sized it.
     const int slack = scale == 1.0 ? 0 : 1;
-    const QRect frame = form->frameGeometry();
     const auto near = [slack](int actual, int wanted) {
         return std::abs(actual - wanted) <= slack;
     };
-    QVERIFY2(near(frame.left(), expected.left()) && near(frame.top(), expected.top()) &&
-                 near(frame.right(), expected.right()) && near(frame.bottom(), expected.bottom()),
-             qPrintable(u"the frame is at %1,%2 %3x%4"_s.arg(frame.x())
-                            .arg(frame.y())
-                            .arg(frame.width())
-                            .arg(frame.height())));
+    const auto atItsPlace = [&] {
+        const QRect frame = form->frameGeometry();
+        return near(frame.left(), expected.left()) && near(frame.top(), expected.top()) &&
+               near(frame.right(), expected.right()) && near(frame.bottom(), expected.bottom());
+    };
+    QTRY_VERIFY2(atItsPlace(),
+                 qPrintable(u"the frame is at %1,%2 %3x%4"_s.arg(form->frameGeometry().x())
+                                .arg(form->frameGeometry().y())
+                                .arg(form->frameGeometry().width())
+                                .arg(form->frameGeometry().height())));
     // Its title bar and close box on the screen to the screen's own pixel, and the whole window
     // where it fits.
     const QRect native = nativeFrame(form);
