@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build into a folder of its own and checks what a desktop finds there:
+# Installs the build into a folder of its own and checks what a desktop finds there, the running
+# program's window on the X server named by DISPLAY included:
 #   check-install.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -22,6 +23,18 @@ field() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(field Exec)" = bottle ] || fail "desktop entry Exec is '$(field Exec)'"
 [ -n "$(field Comment)" ] || fail "desktop entry has no Comment"
 [[ ";$(field Categories)" == *";Education;"* ]] || fail "desktop entry is not in Education"
+
+# A dock matches the running window to its entry on X11 by the window's class.
+LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$prefix/bin/bottle" &
+program=$!
+window=$(LC_ALL=C.UTF-8 timeout 15 xdotool search --sync --onlyvisible --name '^Пол-бутылки$' |
+    head -n 1) || true
+class=$([ -n "$window" ] && xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
+kill "$program"
+wait "$program" 2>/dev/null || true
+[ -n "$window" ] || fail "the installed program's window did not show"
+[ "$(field StartupWMClass)" = "$class" ] ||
+    fail "desktop entry StartupWMClass is '$(field StartupWMClass)', the window's class '$class'"
 
 # The entry's icon is in the hicolor theme: 32 x 32 pixels, and scalable.
 icon=$(field Icon)
