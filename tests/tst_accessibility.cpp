@@ -45,6 +45,8 @@ private slots:
     void rowsAndRatings();
     void commandsAndButtons();
     void wholeTestByActions();
+    void minimisedWindowsKeepTheirNames_data();
+    void minimisedWindowsKeepTheirNames();
 };
 
 void AccessibilityTest::init()
@@ -125,6 +127,21 @@ void AccessibilityTest::wholeTestByActions()
     pressByAccessibility(accessible(Form1->Button1)); // a push button's press is an animated click
     QTRY_COMPARE(Form1->RadioGroup1->itemIndex(), -1);
     QVERIFY(!accessible(Form1->RadioGroup1)->state().disabled);
+}
+
+void AccessibilityTest::minimisedWindowsKeepTheirNames_data()
+{
+    addDesignedWindows();
+}
+
+void AccessibilityTest::minimisedWindowsKeepTheirNames()
+{
+    QFETCH(int, window);
+    Form *form = designedWindow(window);
+    const QString title = form->windowTitle();
+    form->showMinimized();
+    QTRY_VERIFY(form->isMinimized());
+    QCOMPARE(name(accessible(form)), title);
 }
 
 BOTTLE_TEST_MAIN(AccessibilityTest)

@@ -191,6 +191,8 @@ void ProgramTest::quietInNormalUse_data()
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QStringList>("changes");
     QTest::newRow("offscreen") << u"offscreen"_s << QStringList{};
+    // A platform with no fonts at all.
+    QTest::newRow("minimal") << u"minimal"_s << QStringList{};
     // Where no desktop bus is named, the bus library would start one that stays, as would the
     // accessibility bridge's own; where no runtime folder is named, Qt would make one and say so.
     QTest::newRow("X without bus or runtime folder")

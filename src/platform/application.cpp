@@ -42,6 +42,9 @@ const StandIn standIns[] = {
 // with none at all), the program's copy is registered.
 void registerCarriedFonts()
 {
+    // A platform that knows no font at all (the minimal one) takes none of ours either.
+    if (QFontDatabase::families().isEmpty())
+        return;
     for (const StandIn &standIn : standIns) {
         if (!QFontDatabase::hasFamily(standIn.designed) &&
             !QFontDatabase::hasFamily(standIn.family))

@@ -49,6 +49,9 @@ void Form::showModal(QWidget *owner)
 void Form::formLoaded()
 {
     applyFontHeights();
+    // Minimised, a window goes by its icon text (on the accessibility bus too): its title, as on
+    // Windows.
+    setWindowIconText(windowTitle());
     if (auto *bar = qobject_cast<QMenuBar *>(menuWidget())) {
         auto *toMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
         connect(toMenuBar, &QShortcut::activated, this, &Form::enterMenuBar);

@@ -37,8 +37,9 @@ public:
     void showModal(QWidget *owner);
 
 protected:
-    // To be called by each window once its form description is applied: sets the font heights
-    // and gives the menu bar, if there is one, its key.
+    // To be called by each window once its form description is applied: sets the font heights,
+    // names the window by its title when minimised too, and gives the menu bar, if there is one,
+    // its key.
     void formLoaded();
 
     bool event(QEvent *event) override;
