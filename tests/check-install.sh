@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a folder of its own and checks what a desktop finds there, the running
 # program's window on the X server named by DISPLAY included:
-#   check-install.sh BUILD_DIR
+#   check-install.sh BUILD_DIR CONFIGURATION
 set -euo pipefail
 build=$1
+configuration=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 id=ru.polbutylki.Bottle
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --config "$configuration" --prefix "$prefix" >/dev/null
 
 fail() {
     echo "FAIL: $*" >&2

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the build and checks its control fields and its files, and that
 # the program is hardened where the build is:
-#   check-package.sh BUILD_DIR [--hardened]
+#   check-package.sh BUILD_DIR CONFIGURATION [--hardened]
 set -euo pipefail
 build=$1
-hardened=${2-}
+configuration=$2
+hardened=${3-}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
+(cd "$build" && cpack -G DEB -C "$configuration" -B "$out" >/dev/null)
 deb=$(ls "$out"/*.deb)
 
 fail() {
