@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
-# Builds the program where needed and starts it.
+# Installs what the program needs, builds it where needed and starts it.
+setup_for=run
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 exec "$build/bottle" "$@"

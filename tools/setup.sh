@@ -1,15 +1,25 @@
-# Sourced by run.sh and test.sh: installs what is missing on Debian 12, configures and builds.
+# Sourced by the scripts that build the program on this machine (run.sh, test.sh, bench.sh,
+# screenshot.sh; web.sh runs it): installs what is missing on Debian 12, configures and builds in
+# build/. With setup_for=run, only what building and running the program takes, and the program
+# alone; otherwise the tests and every tool they use too.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
 
 source "$root/tools/packages.sh"
-install_missing qt6-base-dev qt6-qpa-plugins libqt6test6 fonts-liberation libxcb1-dev \
-    fonts-liberation2 fonts-dejavu-core \
-    xvfb xdotool openbox desktop-file-utils appstream dpkg-dev file dbus at-spi2-core python3-pyatspi \
-    librapidcheck-dev valgrind strace lintian devscripts man-db qt6-wayland weston dbus-x11 x11-utils \
-    x11-xkb-utils
+# Qt with its platform plugins, and the fonts the windows are drawn in.
+install_missing qt6-base-dev qt6-qpa-plugins fonts-liberation
 
-cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+if [ "${setup_for-}" = run ]; then
+    # A build folder made here has no tests; one the test command made keeps them.
+    [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$build" --parallel "$(nproc)" --target bottle
+else
+    install_missing libxcb1-dev fonts-liberation2 fonts-dejavu-core \
+        xvfb xdotool openbox desktop-file-utils appstream dpkg-dev file dbus at-spi2-core \
+        python3-pyatspi librapidcheck-dev valgrind strace lintian devscripts man-db qt6-wayland \
+        weston dbus-x11 x11-utils x11-xkb-utils
+    cmake -S "$root" -B "$build" -DBUILD_TESTING=ON >/dev/null
+    cmake --build "$build" --parallel "$(nproc)"
+fi
