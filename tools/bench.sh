@@ -11,10 +11,19 @@ windows="$root/build-windows"
 [ -f "$windows/bare_window.exe" ] || { echo "bench.sh: run tools/windows.sh first" >&2; exit 1; }
 # Both beside the Qt the program ships with, in a fresh Wine prefix.
 work=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+on_exit 'wineserver -k 2>/dev/null || true; rm -rf "$work"'
 cp -r "$windows/pol-butylki-1.0-win64" "$work/program"
 cp "$windows/bare_window.exe" "$work/program/"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-bash "$root/tests/on-virtual-screen.sh" bash -c 'wineboot -i >/dev/null 2>&1; wineserver -p;
-    "$0" "${1:-21}" wine "$2/bottle.exe" "$2/bare_window.exe"' \
-    "$build/bench/startup_bench" "${1-}" "$work/program"
+
+# On the X server: the prefix made, then the two programs started in turn.
+#   bench_under_wine BENCH RUNS PROGRAM_FOLDER
+bench_under_wine() {
+    local bench=$1 runs=$2 folder=$3
+    wineboot -i >/dev/null 2>&1
+    wineserver -p
+    "$bench" "$runs" wine "$folder/bottle.exe" "$folder/bare_window.exe"
+}
+export -f bench_under_wine
+bash "$root/tests/on-virtual-screen.sh" bench_under_wine "$build/bench/startup_bench" "${1:-21}" \
+    "$work/program"

@@ -1,5 +1,6 @@
 # Sourced by the scripts that need Debian packages. as_root runs a command as root, through sudo
-# where needed; install_missing installs those of the packages named that are not installed.
+# where needed; install_missing installs those of the packages named that are not installed;
+# on_exit adds a command to those run when the script ends, however it ends.
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
@@ -15,4 +16,10 @@ install_missing() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+exit_commands=()
+on_exit() {
+    exit_commands+=("$1")
+    trap 'for command in "${exit_commands[@]}"; do eval "$command"; done' EXIT
 }

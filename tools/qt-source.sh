@@ -1,6 +1,13 @@
-# Sourced by the scripts that build a Qt of their own (windows.sh, web.sh): fetch_qt_source puts
-# Debian's qt6-base source, its patch series applied, in $cache/src, and sets qt_source (the folder)
-# and qt_source_version; build_qt_once builds a Qt from it. Needs $cache and as_root (packages.sh).
+# Sourced by the scripts that build a Qt of their own (pack-windows.sh, web.sh), after
+# packages.sh: fetch_qt_source puts Debian's qt6-base source, its patch series applied, in
+# $cache/src, and sets qt_source (the folder) and qt_source_version; build_qt_once builds a Qt
+# from it. stage says which step a long script is at.
+
+# The cache folder outside the tree, kept from run to run, and the build's parallel jobs.
+cache="${BOTTLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pol-butylki}"
+jobs=$(nproc)
+
+stage() { printf '== %s (%(%H:%M:%S)T)\n' "$1" -1 >&2; }
 
 # The configure options for the widgets and parts of Qt the program never shows.
 qt_unused_widgets=(-no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog
@@ -12,14 +19,14 @@ qt_unused_widgets=(-no-feature-filedialog -no-feature-colordialog -no-feature-fo
     -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager)
 
 # Where the machine's apt sources have no deb-src line for Debian, one is added for the download
-# and taken away again, so that the sources are left as they were found.
+# and taken away again, also where the script is stopped meanwhile, so that the sources are left as
+# they were found.
 added_source_list=
 remove_added_source_list() {
     [ -z "$added_source_list" ] && return 0
     as_root rm -f "$added_source_list"
     added_source_list=
 }
-trap remove_added_source_list EXIT
 
 # Debian's qt6-base source, its patch series applied, in $cache/src.
 fetch_qt_source() {
@@ -27,6 +34,7 @@ fetch_qt_source() {
     if ! ls "$cache/src"/qt6-base_*.dsc >/dev/null 2>&1; then
         if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
             added_source_list=/etc/apt/sources.list.d/pol-butylki-source.sources
+            on_exit remove_added_source_list
             as_root tee "$added_source_list" >/dev/null <<'EOF'
 Types: deb-src
 URIs: http://deb.debian.org/debian
@@ -50,8 +58,7 @@ EOF
 # A Qt built from that source into $cache/qt-NAME-KEY and set as $qt, unless the one there was
 # made from the same source, patches and configure line (qt_configure) and with the same tools
 # (what the caller's qt_toolchain prints). The caller's qt_prepare, where there is one, runs in
-# the fresh install folder before configure and may add CMake arguments to qt_cmake. Needs stage
-# and jobs.
+# the fresh install folder before configure and may add CMake arguments to qt_cmake.
 #   build_qt_once NAME "for whom (how long the first time takes)"
 build_qt_once() {
     local name=$1 about=$2 key

@@ -27,7 +27,7 @@ if [ -z "$pack_only" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit 'rm -rf "$work"'
 tree="$work/pol-butylki"
 git clone -q "$root" "$tree"
 
@@ -35,7 +35,7 @@ install_missing qt6-base-dev qt6-qpa-plugins dpkg-dev file
 cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$tree/build" --parallel "$(nproc)" >/dev/null
 (cd "$tree/build" && cpack -G DEB -B "$work/deb" >/dev/null)
-bash "$tree/tools/windows.sh" --no-tests
+bash "$tree/tools/pack-windows.sh"
 
 mkdir -p "$dist"
 rm -f "$dist"/*.deb "$dist"/*.zip "$dist"/*.exe "$dist/SHA256SUMS"

@@ -15,10 +15,6 @@ mode=${1-test}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-web"
 site="$build/site"
-cache="${BOTTLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pol-butylki}"
-jobs=$(nproc)
-
-stage() { printf '== %s (%(%H:%M:%S)T)\n' "$1" -1 >&2; }
 
 source "$root/tools/packages.sh"
 # What the build needs (Qt's host tools come from Debian's Qt), and what the tests in the browser
