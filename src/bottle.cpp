@@ -4,8 +4,6 @@
 #include "Unit2.h"
 #include "Unit3.h"
 
-#include <array>
-
 TForm1 *Form1 = nullptr;
 std::int32_t Total = 0;
 
@@ -82,11 +80,14 @@ void TForm1::startAgain()
     RadioGroup1->setFocus(Qt::OtherFocusReason);
 }
 
+std::array<RatingGroup *, Scoring::RowCount> TForm1::ratingRows() const
+{
+    return {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4};
+}
+
 RatingGroup *TForm1::ratingRow(int number) const
 {
-    const std::array<RatingGroup *, Scoring::RowCount> rows{RadioGroup1, RadioGroup2, RadioGroup3,
-                                                            RadioGroup4};
-    return rows.at(number - 1);
+    return ratingRows().at(number - 1);
 }
 
 int TForm1::itemIndex(int row) const

@@ -4,6 +4,7 @@
 #include "scoring.h"
 #include "ui_bottle.h"
 
+#include <array>
 #include <cstdint>
 
 // The test window: the question, a rating row for each of the four statements, the verdict
@@ -25,6 +26,9 @@ public:
     void N2Click(QObject *Sender);
     void N3Click(QObject *Sender);
     void N4Click(QObject *Sender);
+
+    // The four rating rows, row 1 first.
+    std::array<RatingGroup *, Scoring::RowCount> ratingRows() const;
 
 private:
     void startAgain();

@@ -46,11 +46,10 @@ void destroyWindows()
 void addDesignedWindows()
 {
     QTest::addColumn<int>("window");
-    QTest::addColumn<QRect>("outer");
 
-    QTest::newRow("test window") << 1 << QRect(204, 153, 608, 484);
-    QTest::newRow("rules window") << 2 << QRect(649, 225, 355, 224);
-    QTest::newRow("about window") << 3 << QRect(761, 513, 248, 151);
+    QTest::newRow("test window") << 1;
+    QTest::newRow("rules window") << 2;
+    QTest::newRow("about window") << 3;
 }
 
 Form *designedWindow(int number)

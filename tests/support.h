@@ -40,8 +40,9 @@ private:
 void makeWindows();
 void destroyWindows();
 
-// Data rows of the three windows as designed: "window", its number 1 to 3, and "outer", its place
-// and size on the screen, frame included. designedWindow() gives the window of a number.
+// Data rows of the three windows: "window", its number 1 to 3. designedWindow() gives the window
+// of a number, whose outerGeometry() is its place and size on the screen, frame included, as its
+// form describes them.
 void addDesignedWindows();
 Form *designedWindow(int number);
 

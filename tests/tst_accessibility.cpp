@@ -61,8 +61,7 @@ void AccessibilityTest::cleanup()
 
 void AccessibilityTest::rowsAndRatings()
 {
-    const std::array<RatingGroup *, 4> rows{Form1->RadioGroup1, Form1->RadioGroup2,
-                                            Form1->RadioGroup3, Form1->RadioGroup4};
+    const auto rows = Form1->ratingRows();
     const QStringList statements{"Наполовину пустая", "Наполовину полная", "Зависит от содержимого",
                                  "Всё равно"};
     for (int r = 0; r < 4; ++r) {
@@ -98,8 +97,7 @@ void AccessibilityTest::commandsAndButtons()
 
 void AccessibilityTest::wholeTestByActions()
 {
-    const std::array<RatingGroup *, 4> rows{Form1->RadioGroup1, Form1->RadioGroup2,
-                                            Form1->RadioGroup3, Form1->RadioGroup4};
+    const auto rows = Form1->ratingRows();
     const std::array<int, 4> ratings{2, 1, 3, 2};
     for (int r = 0; r < 4; ++r) {
         // Every action is answered at once, the one that ends the test and shows the notice too.

@@ -109,11 +109,10 @@ bool windowsArePlaced()
 void FrameTest::outerGeometry()
 {
     QFETCH(int, window);
-    QFETCH(QRect, outer);
-    const QRect expected = placed(window, outer);
-
     // Each as the program shows it: the rules and about windows modally over the test window.
     Form *form = designedWindow(window);
+    const QRect expected = placed(window, form->outerGeometry());
+
     if (form == Form1) {
         form->show();
     } else {

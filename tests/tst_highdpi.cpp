@@ -53,13 +53,12 @@ void HighDpiTest::windows_data()
 void HighDpiTest::windows()
 {
     QFETCH(int, window);
-    QFETCH(QRect, outer);
 
     Form *form = designedWindow(window);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     // Where the window system puts it, once it has.
-    QTRY_COMPARE(form->frameGeometry(), outer);
+    QTRY_COMPARE(form->frameGeometry(), form->outerGeometry());
     // Drawn pixel for pixel of the screen, not enlarged afterwards.
     const QPixmap shown = form->grab();
     QCOMPARE(shown.devicePixelRatio(), m_scale);

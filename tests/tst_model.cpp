@@ -110,11 +110,6 @@ void restartInModel(TestState &state)
     state.total = 0;
 }
 
-std::array<RatingGroup *, rowCount> ratingRows()
-{
-    return {Form1->RadioGroup1, Form1->RadioGroup2, Form1->RadioGroup3, Form1->RadioGroup4};
-}
-
 QList<QWidget *> modalWindows()
 {
     QList<QWidget *> modals;
@@ -149,7 +144,7 @@ Over whatIsOver()
 TestState observe()
 {
     TestState state;
-    const auto rows = ratingRows();
+    const auto rows = Form1->ratingRows();
     for (int i = 0; i < rowCount; ++i) {
         state.ratings.at(i) = rows.at(i)->itemIndex() + 1;
         state.enabled.at(i) = rows.at(i)->isEnabled();
@@ -312,7 +307,7 @@ public:
     int rating = *anyRating();
 
     void apply(TestState &state) const override { chooseInModel(state, row, rating); }
-    void take() const override { chooseRating(ratingRows().at(row - 1), rating); }
+    void take() const override { chooseRating(Form1->ratingRows().at(row - 1), rating); }
     void count(const TestState &before, const TestState &after) const override
     {
         if (!before.enabled.at(row - 1))
@@ -478,10 +473,10 @@ public:
     void apply(TestState &state) const override { state.over = Over::Error; }
     void take() const override
     {
-        QRadioButton *button = ratingRows().at(row - 1)->button(rating - 1);
+        QRadioButton *button = Form1->ratingRows().at(row - 1)->button(rating - 1);
         ThrowOnPress thrower;
         button->installEventFilter(&thrower);
-        chooseRating(ratingRows().at(row - 1), rating);
+        chooseRating(Form1->ratingRows().at(row - 1), rating);
         button->removeEventFilter(&thrower);
     }
     void show(std::ostream &out) const override

@@ -285,10 +285,9 @@ void ProgramTest::wholeTestInARealWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&layout));
     const auto place = [&layout](QWidget *widget, QPoint at) { return widget->mapTo(&layout, at); };
     QList<QPoint> ratings;
-    const QList<RatingGroup *> rows{layout.RadioGroup1, layout.RadioGroup2, layout.RadioGroup3,
-                                    layout.RadioGroup4};
+    const auto rows = layout.ratingRows();
     const QList<int> chosen{4, 2, 5, 3};
-    for (int i = 0; i < rows.size(); ++i) {
+    for (int i = 0; i < int(rows.size()); ++i) {
         QRadioButton *button = rows[i]->button(chosen[i] - 1);
         ratings.append(place(button, clickPoint(button)));
     }

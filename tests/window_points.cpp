@@ -25,9 +25,8 @@ int main(int argc, char *argv[])
         const QPoint point = widget->mapTo(&form, at);
         std::printf("%s %d %d\n", qPrintable(what), point.x(), point.y());
     };
-    const QList<RatingGroup *> rows{form.RadioGroup1, form.RadioGroup2, form.RadioGroup3,
-                                    form.RadioGroup4};
-    for (int row = 0; row < rows.size(); ++row) {
+    const auto rows = form.ratingRows();
+    for (int row = 0; row < int(rows.size()); ++row) {
         for (int i = 0; i < 5; ++i) {
             const QRadioButton *button = rows[row]->button(i);
             print(QStringLiteral("rating %1 %2").arg(row + 1).arg(i + 1), button,
