@@ -1,6 +1,10 @@
 # Sourced by the scripts that need Debian packages. as_root runs a command as root, through sudo
 # where needed; install_missing installs those of the packages named that are not installed;
-# on_exit adds a command to those run when the script ends, however it ends.
+# on_exit adds a command to those run when the script ends, however it ends; $cache is the folder
+# outside the tree that the builds of Qt and the Debian chroots are kept in, from run to run.
+
+cache="${BOTTLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pol-butylki}"
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }

@@ -3,8 +3,7 @@
 # $cache/src, and sets qt_source (the folder) and qt_source_version; build_qt_once builds a Qt
 # from it. stage says which step a long script is at.
 
-# The cache folder outside the tree, kept from run to run, and the build's parallel jobs.
-cache="${BOTTLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pol-butylki}"
+# The builds' parallel jobs.
 jobs=$(nproc)
 
 stage() { printf '== %s (%(%H:%M:%S)T)\n' "$1" -1 >&2; }

@@ -13,10 +13,8 @@ if [ "${1-}" = --lang ]; then
 fi
 suite=${1:-trixie}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cache="${BOTTLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pol-butylki}"
-base="$cache/debian-$suite"
-
 source "$root/tools/packages.sh"
+base="$cache/debian-$suite"
 
 if [ ! -f "$base/.complete" ]; then
     install_missing debootstrap
