@@ -37,7 +37,7 @@ cleanup() {
     done
     as_root rm -rf --one-file-system "$run"
 }
-trap cleanup EXIT
+on_exit cleanup
 as_root cp -a "$base/." "$run/"
 mount_in() {
     as_root mount "$@"
