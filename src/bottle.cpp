@@ -112,7 +112,8 @@ void TForm1::setVerdict(const QString &text)
 
 void TForm1::showNotice(const QString &text)
 {
-    // The test is over: the rows are greyed, and the keys go on to a new test, not out.
+    // The test is over: the rows are greyed, and the keys go on to a new test, not out. The
+    // verdict is written behind the notice; a screen reader reads it with the notice.
     Button1->setFocus(Qt::OtherFocusReason);
-    showMessage(text, this);
+    showMessage(text, Panel1->text(), this);
 }

@@ -45,6 +45,7 @@ private slots:
     void rowsAndRatings();
     void commandsAndButtons();
     void wholeTestByActions();
+    void windowsDescribedByTheirText();
     void minimisedWindowsKeepTheirNames_data();
     void minimisedWindowsKeepTheirNames();
 };
@@ -113,6 +114,8 @@ void AccessibilityTest::wholeTestByActions()
     QAccessibleInterface *dialog = accessible(notice);
     QCOMPARE(dialog->role(), QAccessible::AlertMessage); // read out as it comes up
     QCOMPARE(name(dialog), QCoreApplication::applicationName());
+    // The verdict, written behind it, is read with it.
+    QCOMPARE(dialog->text(QAccessible::Description), u"Вы пессимист");
     QAccessibleInterface *text = find(dialog, QAccessible::StaticText);
     QVERIFY(text);
     QCOMPARE(name(text), u"Конец теста");
@@ -125,6 +128,21 @@ void AccessibilityTest::wholeTestByActions()
     pressByAccessibility(accessible(Form1->Button1)); // a push button's press is an animated click
     QTRY_COMPARE(Form1->RadioGroup1->itemIndex(), -1);
     QVERIFY(!accessible(Form1->RadioGroup1)->state().disabled);
+}
+
+void AccessibilityTest::windowsDescribedByTheirText()
+{
+    // What a screen reader reads as a window opens: the question, the rules, the about window's
+    // lines.
+    const auto description = [](QWidget *window) {
+        return accessible(window)->text(QAccessible::Description);
+    };
+    QCOMPARE(description(Form1), Form1->Label1->text());
+    QVERIFY(description(Form1).startsWith(u"Перед вами пол-бутылки"));
+    QCOMPARE(description(Form2), Form2->Label1->text());
+    QCOMPARE(description(Form3),
+             QStringList({Form3->Label1->text(), Form3->Label2->text(), Form3->Label3->text()})
+                 .join(u'\n'));
 }
 
 void AccessibilityTest::minimisedWindowsKeepTheirNames_data()

@@ -184,7 +184,7 @@ void FrameTest::noticeInTheMiddle()
     // As at the end of a test: the test window, long framed, has the keyboard.
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     QTRY_VERIFY2(!Form1->windowHandle()->frameMargins().isNull(), "the test window got no frame");
-    showMessage(QStringLiteral("Конец теста"), Form1);
+    showMessage(QStringLiteral("Конец теста"), QString(), Form1);
     auto *notice = qobject_cast<QMessageBox *>(modalShown());
     QVERIFY2(notice, "the notice did not show");
     // The frame as the window system has it now: the widget's own copy is brought up to date only
@@ -225,7 +225,7 @@ void FrameTest::modalMinimisedTogether()
     if (window)
         designedWindow(window)->showModal(Form1);
     else
-        showMessage(QStringLiteral("Конец теста"), Form1);
+        showMessage(QStringLiteral("Конец теста"), QString(), Form1);
     QWidget *modal = modalShown();
     QVERIFY2(modal, "the modal window did not show");
     // Its title bar, with the box a person clicks, is there once the window manager has framed it

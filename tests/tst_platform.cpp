@@ -250,7 +250,7 @@ void PlatformTest::labelFitsItsText()
 
 void PlatformTest::messageBox()
 {
-    showMessage(QStringLiteral("Конец теста"), nullptr);
+    showMessage(QStringLiteral("Конец теста"), QString(), nullptr);
     auto *box = qobject_cast<QMessageBox *>(modalShown());
     QVERIFY2(box, "the message box did not show");
     verifyNotice(box, u"Конец теста"_s);

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
@@ -52,6 +53,7 @@ void Form::formLoaded()
     // Minimised, a window goes by its icon text (on the accessibility bus too): its title, as on
     // Windows.
     setWindowIconText(windowTitle());
+    describeByLabels();
     if (auto *bar = qobject_cast<QMenuBar *>(menuWidget())) {
         auto *toMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
         connect(toMenuBar, &QShortcut::activated, this, &Form::enterMenuBar);
@@ -144,6 +146,18 @@ void Form::applyFontHeights()
         font.setPixelSize(-height.toInt());
         widget->setFont(font);
     }
+}
+
+void Form::describeByLabels()
+{
+    QStringList texts;
+    const QStringList labels = property("describedBy").toString().split(u' ', Qt::SkipEmptyParts);
+    for (const QString &name : labels) {
+        if (const auto *label = findChild<QLabel *>(name))
+            texts.append(label->text());
+    }
+    if (!texts.isEmpty())
+        setAccessibleDescription(texts.join(u'\n'));
 }
 
 void Form::fitToFrame()

@@ -17,6 +17,8 @@ class QKeyEvent;
 //
 // A form description may give a widget the dynamic property "fontHeight": a negative number is
 // the character height in pixels without internal leading, as fonts are measured in the designs.
+// It may give the window the dynamic property "describedBy", the names of the labels whose texts
+// describe it to assistive technology: a screen reader reads them when the window opens.
 //
 // Keyboard: Escape closes a window shown modally; F10 takes the focus to the menu bar, where the
 // arrow keys move among its commands, Enter gives one and Escape goes back.
@@ -38,8 +40,8 @@ public:
 
 protected:
     // To be called by each window once its form description is applied: sets the font heights,
-    // names the window by its title when minimised too, and gives the menu bar, if there is one,
-    // its key.
+    // names the window by its title when minimised too, describes it by its labels, and gives the
+    // menu bar, if there is one, its key.
     void formLoaded();
 
     bool event(QEvent *event) override;
@@ -48,6 +50,7 @@ protected:
 
 private:
     void applyFontHeights();
+    void describeByLabels();
     void fitToFrame();
     QRect placeOnScreen() const;
     void enterMenuBar();

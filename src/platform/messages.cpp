@@ -51,7 +51,8 @@ protected:
     }
 };
 
-void showBox(QMessageBox::Icon icon, const QString &text, QWidget *owner)
+void showBox(QMessageBox::Icon icon, const QString &text, QWidget *owner,
+             const QString &description = {})
 {
     if (owner)
         owner = owner->window();
@@ -59,6 +60,7 @@ void showBox(QMessageBox::Icon icon, const QString &text, QWidget *owner)
         new CentredBox(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    box->setAccessibleDescription(description);
     // The button says "OK" and nothing else, whatever the desktop adds to dialog buttons.
     box->button(QMessageBox::Ok)->setIcon(QIcon());
     box->makeRoomForCaption();
@@ -69,9 +71,9 @@ void showBox(QMessageBox::Icon icon, const QString &text, QWidget *owner)
 
 } // namespace
 
-void showMessage(const QString &text, QWidget *owner)
+void showMessage(const QString &text, const QString &description, QWidget *owner)
 {
-    showBox(QMessageBox::NoIcon, text, owner);
+    showBox(QMessageBox::NoIcon, text, owner, description);
 }
 
 void showError(const QString &text, QWidget *owner)

@@ -9,8 +9,9 @@ class QWidget;
 // one returns at once; the box goes when the user dismisses it, and the owner takes the keyboard
 // again.
 
-// A plain notice: the text, no icon, a single "OK" button.
-void showMessage(const QString &text, QWidget *owner);
+// A plain notice: the text, no icon, a single "OK" button. Its description (which may be empty) is
+// not shown: a screen reader reads it after the text.
+void showMessage(const QString &text, const QString &description, QWidget *owner);
 
 // The box that reports an error nobody handled, with the critical icon.
 void showError(const QString &text, QWidget *owner);

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs a command with Orca, the screen reader, on the X server named by DISPLAY and the
+# accessibility bus (on-accessibility-bus.sh): its speech goes through a speech-dispatcher of the
+# run's own, whose one output module writes each utterance as a line to the file named in
+# SPEECH_LOG, with no sound device. Orca has a home of its own with its default settings.
+#   on-screen-reader.sh command [argument...]
+set -euo pipefail
+
+work=$(mktemp -d)
+pids=()
+# Orca may not end when asked to while it waits on the bus: it is made to a few seconds later.
+cleanup() {
+    kill "${pids[@]}" 2>/dev/null || true
+    (sleep 5 && kill -KILL "${pids[@]}" 2>/dev/null) &
+    wait "${pids[@]}" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export SPEECH_LOG="$work/speech.txt"
+: >"$SPEECH_LOG"
+
+mkdir -p "$work/speech/modules" "$work/home"
+cat >"$work/speech/speechd.conf" <<CONF
+AddModule "file" "sd_generic" "file.conf"
+DefaultModule file
+DefaultLanguage "ru"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+CONF
+cat >"$work/speech/modules/file.conf" <<CONF
+GenericExecuteSynth "printf '%s\\\\n' \'\$DATA\' >> $SPEECH_LOG"
+GenericLanguage "ru" "ru" "utf-8"
+GenericLanguage "en" "en" "utf-8"
+AddVoice "ru" "MALE1" "ru"
+AddVoice "en" "MALE1" "en"
+CONF
+export LC_ALL=C.UTF-8 SPEECHD_ADDRESS="unix_socket:$work/speech.sock"
+speech-dispatcher -s -C "$work/speech" -S "$work/speech.sock" -c unix_socket -t 0 \
+    -L "$work/speech" >"$work/speech/out.log" 2>&1 &
+pids+=($!)
+timeout 30 bash -c "until [ -S '$work/speech.sock' ]; do sleep 0.05; done"
+
+HOME="$work/home" GSETTINGS_BACKEND=memory orca --replace >"$work/orca.log" 2>&1 &
+pids+=($!)
+"$@"
