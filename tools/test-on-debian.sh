@@ -3,14 +3,19 @@
 # minimal chroot with only g++, cmake, make and git, on a clean clone of this repository's HEAD,
 # from a bare environment: no locale, unless one is given. The chroot is made once and kept in
 # the cache folder; each run starts from a copy of it, so that nothing of an earlier run is there.
-#   bash tools/test-on-debian.sh [--lang C.UTF-8] [bookworm|trixie|...]
+# --script runs another of the tools' scripts there in its place (tools/test-orca.sh, say).
+#   bash tools/test-on-debian.sh [--lang C.UTF-8] [--script tools/test-orca.sh] [bookworm|trixie|...]
 set -euo pipefail
 
 lang=
-if [ "${1-}" = --lang ]; then
-    lang=$2
-    shift 2
-fi
+script=tools/test.sh
+while true; do
+    case "${1-}" in
+    --lang) lang=$2 && shift 2 ;;
+    --script) script=$2 && shift 2 ;;
+    *) break ;;
+    esac
+done
 suite=${1:-trixie}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/packages.sh"
@@ -51,6 +56,6 @@ mount_in -t tmpfs tmpfs "$run/tmp"
 as_root cp /etc/resolv.conf "$run/etc/resolv.conf"
 
 git clone -q "$root" "$run/work" 2>/dev/null || as_root git clone -q "$root" "$run/work"
-echo "== bash tools/test.sh on Debian $suite ($(cat "$run/etc/debian_version")), env -i ${lang:+LANG=$lang}" >&2
+echo "== bash $script on Debian $suite ($(cat "$run/etc/debian_version")), env -i ${lang:+LANG=$lang}" >&2
 as_root chroot "$run" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root ${lang:+LANG="$lang"} bash -c 'cd /work && bash tools/test.sh'
+    HOME=/root ${lang:+LANG="$lang"} bash -c 'cd /work && bash "$0"' "$script"
