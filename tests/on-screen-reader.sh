@@ -29,6 +29,7 @@ AudioALSADevice "null"
 CONF
 cat >"$work/speech/modules/file.conf" <<CONF
 GenericExecuteSynth "printf '%s\\\\n' \'\$DATA\' >> $SPEECH_LOG"
+GenericDefaultCharset "utf-8"
 GenericLanguage "ru" "ru" "utf-8"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "ru" "MALE1" "ru"

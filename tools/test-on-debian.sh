@@ -58,4 +58,4 @@ as_root cp /etc/resolv.conf "$run/etc/resolv.conf"
 git clone -q "$root" "$run/work" 2>/dev/null || as_root git clone -q "$root" "$run/work"
 echo "== bash $script on Debian $suite ($(cat "$run/etc/debian_version")), env -i ${lang:+LANG=$lang}" >&2
 as_root chroot "$run" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root ${lang:+LANG="$lang"} bash -c 'cd /work && bash "$0"' "$script"
+    HOME=/root ${lang:+LANG="$lang"} SCRIPT="$script" bash -c 'cd /work && bash "$SCRIPT"'
