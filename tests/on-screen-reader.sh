@@ -2,7 +2,8 @@
 # Runs a command with Orca, the screen reader, on the X server named by DISPLAY and the
 # accessibility bus (on-accessibility-bus.sh): its speech goes through a speech-dispatcher of the
 # run's own, whose one output module writes each utterance as a line to the file named in
-# SPEECH_LOG, with no sound device. Orca has a home of its own with its default settings.
+# SPEECH_LOG, in UTF-8 for each language asked for (speech-dispatcher 0.12's client asks for "c"
+# in the C.UTF-8 locale), with no sound device. Orca has a home of its own with its default settings.
 #   on-screen-reader.sh command [argument...]
 set -euo pipefail
 
@@ -29,11 +30,12 @@ AudioALSADevice "null"
 CONF
 cat >"$work/speech/modules/file.conf" <<CONF
 GenericExecuteSynth "printf '%s\\\\n' \'\$DATA\' >> $SPEECH_LOG"
-GenericDefaultCharset "utf-8"
 GenericLanguage "ru" "ru" "utf-8"
 GenericLanguage "en" "en" "utf-8"
+GenericLanguage "c" "en" "utf-8"
 AddVoice "ru" "MALE1" "ru"
 AddVoice "en" "MALE1" "en"
+AddVoice "c" "MALE1" "en"
 CONF
 export LC_ALL=C.UTF-8 SPEECHD_ADDRESS="unix_socket:$work/speech.sock"
 speech-dispatcher -s -C "$work/speech" -S "$work/speech.sock" -c unix_socket -t 0 \
