@@ -13,22 +13,16 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <array>
 #include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-std::array<RatingGroup *, 4> rows()
-{
-    return Form1->ratingRows();
-}
-
 QString enabledRows()
 {
     QString flags;
-    for (RatingGroup *row : rows())
+    for (RatingGroup *row : Form1->ratingRows())
         flags += row->isEnabled() ? u'1' : u'0';
     return flags;
 }
@@ -36,7 +30,7 @@ QString enabledRows()
 QString selections()
 {
     QString shown;
-    for (RatingGroup *row : rows())
+    for (RatingGroup *row : Form1->ratingRows())
         shown += row->itemIndex() < 0 ? u'-' : QChar(u'1' + row->itemIndex());
     return shown;
 }
@@ -51,7 +45,7 @@ QString testState()
 // and its dialog is dismissed with its OK button.
 void answer(const QString &ratings)
 {
-    const auto all = rows();
+    const auto all = Form1->ratingRows();
     for (int i = 0; i < ratings.size(); ++i)
         chooseRating(all.at(i), ratings.at(i).digitValue());
     if (ratings.size() < 4)
@@ -197,7 +191,7 @@ void WindowsTest::labelsFitTheirRoom()
         QVERIFY(textWidth(Form1->Panel1, QString::fromUtf8(verdict)) <=
                 Form1->Panel1->contentsRect().width());
     }
-    for (RatingGroup *row : rows()) {
+    for (RatingGroup *row : Form1->ratingRows()) {
         for (int i = 0; i < 5; ++i)
             QVERIFY(row->button(i)->sizeHint().width() <= row->button(i)->width());
     }
@@ -379,7 +373,7 @@ void WindowsTest::modalHoldsOffTheTestWindow()
     PressCounter counter;
     for (QWidget *widget : Form1->findChildren<QWidget *>())
         widget->installEventFilter(&counter);
-    for (RatingGroup *row : rows()) {
+    for (RatingGroup *row : Form1->ratingRows()) {
         for (int i = 0; i < 5; ++i)
             QTest::mouseClick(row->button(i), Qt::LeftButton, {}, clickPoint(row->button(i)));
     }
