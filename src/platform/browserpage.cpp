@@ -1,13 +1,111 @@
 #include "browserpage.h"
 
 #include "apptitle.h"
+#include "screenplace.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
+#include <emscripten/bind.h>
 #include <emscripten/val.h>
+
+using emscripten::val;
+
+namespace {
+
+// Where the page platform takes a pointer event on the canvas to be: the page's pixels from the
+// canvas' corner.
+QPoint screenPoint(const val &event)
+{
+    return QGuiApplication::primaryScreen()->geometry().topLeft() +
+           QPoint(event["offsetX"].as<int>(), event["offsetY"].as<int>());
+}
+
+bool onFrame(const QWidget *window, const QPoint &point)
+{
+    return window->isVisible() && window->frameGeometry().contains(point) &&
+           !window->geometry().contains(point);
+}
+
+bool onAnyFrame(const QPoint &point)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [&](const QWidget *window) { return onFrame(window, point); });
+}
+
+// The frame of a window under a modal one.
+bool onCoveredFrame(const QPoint &point)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && !modal->frameGeometry().contains(point) && onAnyFrame(point);
+}
+
+// The finger or pen that went down on a frame, passed on as the mouse until it is lifted.
+int framePointer = -1;
+
+void passOnAsMouse(const val &event, const std::string &type)
+{
+    val init = val::object();
+    for (const char *key : {"clientX", "clientY", "screenX", "screenY", "pointerId"})
+        init.set(key, event[key]);
+    init.set("bubbles", true);
+    init.set("cancelable", true);
+    init.set("isPrimary", true);
+    init.set("pointerType", val("mouse"));
+    init.set("button", type == "pointermove" ? -1 : 0);
+    init.set("buttons", type == "pointerdown" || type == "pointermove" ? 1 : 0);
+    event["target"].call<bool>("dispatchEvent", val::global("PointerEvent").new_(val(type), init));
+}
+
+// The page's pointer listener, called before the page platform's own on the canvas.
+void takePointer(val event)
+{
+    if (event["target"]["tagName"].as<std::string>() != "CANVAS")
+        return;
+    const std::string type = event["type"].as<std::string>();
+    const bool mouse = event["pointerType"].as<std::string>() == "mouse";
+    const int pointer = event["pointerId"].as<int>();
+    if (type == "pointerdown") {
+        const QPoint point = screenPoint(event);
+        if (onCoveredFrame(point)) {
+            event.call<void>("stopPropagation");
+            event.call<void>("preventDefault");
+            return;
+        }
+        if (!mouse && onAnyFrame(point))
+            framePointer = pointer;
+    }
+    if (mouse || pointer != framePointer)
+        return;
+    event.call<void>("stopPropagation");
+    event.call<void>("preventDefault");
+    if (type == "pointerup" || type == "pointercancel")
+        framePointer = -1;
+    passOnAsMouse(event, type == "pointercancel" ? "pointerup" : type);
+}
+
+void keepWindowsInside(const QRect &page)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        const QRect outer = window->frameGeometry();
+        const QRect kept = keptInside(outer, page);
+        if (window->isVisible() && kept != outer)
+            window->move(kept.topLeft());
+    }
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(bottle_page)
+{
+    emscripten::function("bottleTakePointer", &takePointer);
+}
 
 namespace BrowserPage {
 
@@ -21,8 +119,13 @@ void adapt(QApplication &application)
         if (focused && modal && modal->windowHandle() != focused)
             modal->activateWindow();
     });
+    for (const char *type : {"pointerdown", "pointermove", "pointerup", "pointercancel"})
+        val::global("document")
+            .call<void>("addEventListener", val(type), val::module_property("bottleTakePointer"),
+                        val(true));
+    QObject::connect(QGuiApplication::primaryScreen(), &QScreen::availableGeometryChanged,
+                     &application, &keepWindowsInside);
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, [] {
-        using emscripten::val;
         val::global("window").call<bool>("dispatchEvent",
                                          val::global("Event").new_(val("bottleclosed")));
     });

@@ -11,6 +11,13 @@ class QApplication;
 // - Qt 6.4's page platform makes a window the active one when it is clicked, even where a modal
 //   window covers it (Qt then raises the modal window again, but leaves the keyboard with the
 //   covered one, which takes no keys): the modal window takes the keyboard back at once.
+// - Qt 6.4's page platform draws the windows' frames itself, and acts on a press on a frame's
+//   close or maximise box before Qt's modality sees it: a press on the frame of a window that a
+//   modal window covers is held back from the page platform. It takes a frame's boxes and title
+//   bar from a mouse only: a finger or a pen that goes down on a frame is passed on to it as the
+//   mouse, so that a phone's user can close a window by its close box.
+// - The page is the program's screen. When it changes size (a resized browser window, a phone
+//   turned), every shown window is kept inside it, as the windows are placed on a small screen.
 // - A program in a page cannot end: Qt hands the event loop to the browser, and exec() never
 //   returns. When the last window has closed, the program tells the page with a DOM event,
 //   "bottleclosed" on the page's window, and the page shows in place of the program that the

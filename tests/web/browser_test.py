@@ -21,6 +21,7 @@ from PIL import Image
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 import serve
@@ -32,7 +33,8 @@ del sys.argv[1:3]
 
 # A page larger than every window's designed place (the about window ends at 1009, 664).
 DESKTOP = (1280, 900)
-# A phone's: the site lays the page out as wide as the test window and scales it to the width.
+# A phone held upright: the site lays the page out as wide as the test window and scales it to
+# the width.
 PHONE = (412, 915)
 # Each window's designed place and size with its frame.
 TEST_FRAME, RULES_FRAME, ABOUT_FRAME = (window_map.outer_geometry(form)
@@ -44,6 +46,7 @@ SAME = 3.0
 # On a page the browser scales, the text's edges differ more (a window not there differs by 25).
 SAME_SCALED = 10.0
 CLOSED = "Тест закрыт. Чтобы начать его снова, обновите страницу."
+LOST = "Браузер отключил графику страницы, и тест не может рисоваться дальше."
 
 
 def reference(name):
@@ -54,6 +57,9 @@ START = reference("start.png")
 MENU = window_map.menu_bar_height(START)
 # The menu bar, short of the frame's right edge in the browser.
 MENU_BAR = (0, 0, 590, MENU)
+# The test window above its rows, which a test under way leaves as at the start (find() leaves
+# out the bottom 30 pixels).
+HEADING = START.crop((0, 0, START.width, MENU + 80 + 30))
 COMMANDS = dict(zip(("Снова", "Выход", "Правила", "О программе"),
                     window_map.menu_items(START.crop(MENU_BAR))))
 
@@ -64,10 +70,11 @@ def region(picture, name):
     return picture.crop((x, y + MENU, x + width, y + height + MENU))
 
 
-def close_box(outer):
-    """Where Qt's frame in a page has a window's close box: in the title bar, by the right edge."""
+def frame_box(outer, box="close"):
+    """Where Qt's frame in a page has a window's close box, or its maximise box left of it: in
+    the title bar, by the right edge; in the page's pixels."""
     left, top, width, _ = outer
-    return left + width - 14, top + 12
+    return left + width - (14 if box == "close" else 30), top + 12
 
 
 def central_box(box):
@@ -83,18 +90,27 @@ def central(point):
 class Page:
     """The site in a browser tab: what it shows, and the user's hands."""
 
-    def __init__(self, driver, address, scale):
+    def __init__(self, driver, address):
         self.driver = driver
-        self.scale = scale
-        self.same = SAME if scale == 1 else SAME_SCALED
         driver.get(address)
+        self.measure()
         self.client, self.likeness = self.find(START, self.test_window_place(), timeout=120)
 
+    def measure(self):
+        """The page's size in its own pixels, and the scale the browser shows it at."""
+        self.size = tuple(self.driver.execute_script("return [innerWidth, innerHeight]"))
+        self.scale = self.screen().width / self.size[0]
+        self.same = SAME if self.scale == 1 else SAME_SCALED
+
+    def kept_inside(self, outer):
+        """Where a window of that designed place and size shows on this page: moved into it
+        where it does not fit, as on a small screen."""
+        return tuple(max(0, min(start, room - length))
+                     for start, length, room in zip(outer[:2], outer[2:], self.size))
+
     def test_window_place(self):
-        """The test window's designed place, moved into a page too narrow for it."""
-        width = self.driver.execute_script("return innerWidth")
-        x, y = TEST_FRAME[:2]
-        return max(0, min(x, width - TEST_FRAME[2])), y
+        """The test window's designed place, moved into a page too small for it."""
+        return self.kept_inside(TEST_FRAME)
 
     def screen(self):
         return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
@@ -120,6 +136,32 @@ class Page:
         screenshot."""
         left, top = origin or self.client
         return left + point[0] * self.scale, top + point[1] * self.scale
+
+    def on_screen(self, point):
+        """A point in the page's own pixels, in the screenshot."""
+        return point[0] * self.scale, point[1] * self.scale
+
+    def resize(self, size, touch):
+        """The page at another size, a phone's (touch) or a desktop browser's window."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": size[0], "height": size[1], "deviceScaleFactor": 1, "mobile": touch,
+            "screenOrientation": {"type": "landscapePrimary" if size[0] > size[1]
+                                  else "portraitPrimary", "angle": 90 if size[0] > size[1]
+                                  else 0}})
+        deadline = time.monotonic() + 10
+        while self.screen().size != tuple(size) and time.monotonic() < deadline:
+            time.sleep(0.2)
+        # The page lays itself out for the new shape, and the program follows.
+        self.settled()
+        self.measure()
+
+    def find_test_window(self, window=START):
+        """Where the test window is, wherever the page's changes of size have left it."""
+        # The frame's room, and the frame round the client area.
+        room = tuple(round((page - outer) * self.scale) + frame
+                     for page, outer, frame in zip(self.size, TEST_FRAME[2:], (12, 60)))
+        self.client, likeness = self.find(window, (0, 0), reach=room)
+        return likeness
 
     def window(self):
         """The test window's client area as drawn now, at the Linux build's scale."""
@@ -185,8 +227,7 @@ class InBrowser(unittest.TestCase):
         if "BOTTLE_SCREENSHOTS" in os.environ:
             self.addCleanup(lambda: driver.save_screenshot(
                 os.path.join(os.environ["BOTTLE_SCREENSHOTS"], self.id() + ".png")))
-        scale = self.viewport[0] / TEST_FRAME[2] if self.touch else 1
-        self.page = Page(driver, serve.address(self.server), scale)
+        self.page = Page(driver, serve.address(self.server))
         self.assertLess(self.page.likeness, self.page.same,
                         "the test window was not drawn as on Linux")
         self.hand = self.page.tap if self.touch else self.page.click
@@ -315,7 +356,7 @@ class OnDesktopPage(InBrowser):
                 if closing == "Escape":
                     self.page.press(Keys.ESCAPE)
                 else:
-                    self.hand(close_box(outer))
+                    self.hand(frame_box(outer))
                 self.assertEqual(self.page.settled(unlike=covered).tobytes(), before.tobytes())
 
     def test_closing_ends_the_program(self):
@@ -332,11 +373,94 @@ class OnDesktopPage(InBrowser):
                 elif way == "button":
                     self.hand(self.page.on_page(central(window_map.centre("BitBtn1"))))
                 else:
-                    self.hand(close_box(TEST_FRAME))
+                    self.hand(frame_box(TEST_FRAME))
                 deadline = time.monotonic() + 10
                 while self.page.note() is None and time.monotonic() < deadline:
                     time.sleep(0.2)
                 self.assertEqual(self.page.note(), CLOSED)
+
+    def assert_frame_untouched(self, before):
+        """The test window's title bar and the page right of the window as before: the window
+        neither maximised nor moved."""
+        now = self.page.settled()
+        left, top, width, _ = TEST_FRAME
+        for box in ((left, top, left + width, top + 20), (left + width + 10, 0, *now.size)):
+            self.assertEqual(now.crop(box).tobytes(), before.crop(box).tobytes(),
+                             f"the page changed in {box}")
+
+    def test_covered_frame_holds(self):
+        """Under the end notice, the rules and the about window, the test window's close and
+        maximise boxes, a double click on its title and a drag of it change nothing."""
+        title = (TEST_FRAME[0] + 200, TEST_FRAME[1] + 12)
+        for modal in ("notice", "Правила", "О программе"):
+            with self.subTest(modal):
+                before = self.page.settled()
+                if modal == "notice":
+                    for row in range(1, 5):
+                        self.rate(row, 3)
+                else:
+                    self.menu(modal)
+                covered = self.page.settled(unlike=before)
+                for box in ("close", "maximise"):
+                    self.page.click(frame_box(TEST_FRAME, box))
+                actions = ActionBuilder(self.page.driver)
+                actions.pointer_action.move_to_location(*title).double_click()
+                actions.pointer_action.pointer_down().move_to_location(
+                    title[0] + 120, title[1] + 80).pointer_up()
+                actions.perform()
+                self.assertIsNone(self.page.note(), "the program ended under a modal window")
+                self.assertEqual(self.page.settled().tobytes(), covered.tobytes(),
+                                 "the covered window changed")
+                if modal == "notice":
+                    self.dismiss_notice(by_key=True)
+                    self.assert_verdict(3)
+                else:
+                    self.page.press(Keys.ESCAPE)
+                self.assert_frame_untouched(before)
+
+    def test_resized_under_a_window(self):
+        """The page made smaller while a window shows, as a desktop browser's or turned into a
+        phone's: the window is moved inside it, whole, and its close box closes it."""
+        for command, picture, outer, size, touch in (
+                ("Правила", "rules.png", RULES_FRAME, (700, 450), False),
+                ("О программе", "about.png", ABOUT_FRAME, PHONE, True)):
+            with self.subTest(command):
+                self.page.resize((1280, 800), False)
+                self.page.driver.refresh()
+                self.page.client, _ = self.page.find(START, self.page.test_window_place(),
+                                                     timeout=120)
+                self.menu(command)
+                self.page.find(reference(picture), outer[:2])
+                self.page.resize(size, touch)
+                place = self.page.kept_inside(outer)
+                where, likeness = self.page.find(reference(picture), place)
+                self.assertLess(likeness, self.page.same, f"{picture}: not whole on the page")
+                shown = self.page.settled()
+                hand = self.page.tap if touch else self.page.click
+                hand(self.page.on_screen(frame_box((*place, *outer[2:]))))
+                self.page.settled(unlike=shown)
+                self.assertIsNone(self.page.note())
+
+    def test_lost_graphics(self):
+        """The browser's graphics taken from the page mid-test: the page says so and offers to
+        start again, which gives a fresh test."""
+        self.rate(1, 2)
+        self.page.settled()
+        self.page.driver.execute_script(
+            "document.getElementById('program').getContext('webgl')"
+            ".getExtension('WEBGL_lose_context').loseContext()")
+        deadline = time.monotonic() + 10
+        while self.page.note() is None and time.monotonic() < deadline:
+            time.sleep(0.2)
+        self.assertEqual(self.page.note(), LOST)
+        again = self.page.driver.find_element(By.ID, "again")
+        self.assertTrue(again.is_displayed())
+        self.assertEqual(again.text, "Начать заново")
+        again.click()
+        self.page.client, likeness = self.page.find(START, self.page.test_window_place(),
+                                                    timeout=120)
+        self.assertLess(likeness, self.page.same, "no fresh test after starting again")
+        self.assert_fresh_test()
 
 
 class OnPhone(InBrowser):
@@ -344,13 +468,36 @@ class OnPhone(InBrowser):
     touch = True
 
     def test_whole_test_by_touch(self):
-        """The whole window in the phone's width, and a whole test by taps."""
+        """The whole window on the phone's screen, and a whole test by taps."""
         left, top = self.page.client
-        self.assertLessEqual(left, 8)
+        screen = self.page.screen().size
+        # On Linux the window was drawn without a frame: 12 pixels wider, 30 higher.
+        self.assertLessEqual(left + (START.width - 12) * self.page.scale, screen[0])
+        self.assertLessEqual(top + (START.height - 30) * self.page.scale, screen[1])
         for row in range(1, 5):
             self.rate(row, 5)
         self.dismiss_notice()
         self.assert_verdict(5)
+
+    def test_turned_mid_test(self):
+        """The phone turned after two rows and back after three: the test goes on, whole on the
+        screen each way."""
+        self.rate(1, 1)
+        self.rate(2, 1)
+        turned = (self.viewport[1], self.viewport[0])
+        self.page.resize(turned, True)
+        self.assertLess(self.page.find_test_window(HEADING), self.page.same,
+                        "the test window is not whole after the turn")
+        self.rate(3, 1)
+        self.page.resize(self.viewport, True)
+        self.page.find_test_window(HEADING)
+        self.rate(4, 1)
+        self.dismiss_notice()
+        self.assert_verdict(1)
+
+
+class OnLandscapePhone(OnPhone):
+    viewport = (PHONE[1], PHONE[0])
 
 
 if __name__ == "__main__":
