@@ -1,21 +1,31 @@
 # Sourced by the scripts that build a Qt of their own (pack-windows.sh, web.sh), after
 # packages.sh: fetch_qt_source puts Debian's qt6-base source, its patch series applied, in
-# $cache/src, and sets qt_source (the folder) and qt_source_version; build_qt_once builds a Qt
-# from it. stage says which step a long script is at.
+# $cache/src, and sets qt_source (the folder) and qt_source_version; build_qt_once builds the parts
+# of a Qt the caller names from it. stage says which step a long script is at.
 
 # The builds' parallel jobs.
 jobs=$(nproc)
 
 stage() { printf '== %s (%(%H:%M:%S)T)\n' "$1" -1 >&2; }
 
-# The configure options for the widgets and parts of Qt the program never shows.
-qt_unused_widgets=(-no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog
+# The configure options for the widgets and parts of Qt the program never shows or reaches.
+qt_unused_features=(-no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog
     -no-feature-mdiarea -no-feature-wizard -no-feature-calendarwidget -no-feature-datetimeedit
     -no-feature-errormessage -no-feature-progressdialog
     -no-feature-dial -no-feature-lcdnumber -no-feature-dockwidget -no-feature-toolbox
     -no-feature-fontcombobox -no-feature-keysequenceedit -no-feature-splashscreen
     -no-feature-undocommand -no-feature-columnview -no-feature-pdf -no-feature-textodfwriter
-    -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager)
+    -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager
+    -no-feature-graphicsview -no-feature-scroller -no-feature-treeview -no-feature-tableview
+    -no-feature-listwidget -no-feature-completer -no-feature-tabwidget -no-feature-splitter
+    -no-feature-undoview -no-feature-datawidgetmapper -no-feature-statusbar -no-feature-sizegrip
+    -no-feature-rubberband -no-feature-picture -no-feature-filesystemmodel
+    -no-feature-desktopservices -no-feature-image_heuristic_mask -no-feature-image_text
+    -no-feature-imageformat_ppm -no-feature-imageformat_xbm
+    -no-feature-timezone -no-feature-mimetype -no-feature-process -no-feature-sharedmemory
+    -no-feature-systemsemaphore -no-feature-filesystemwatcher -no-feature-hijricalendar
+    -no-feature-jalalicalendar -no-feature-commandlineparser -no-feature-translation
+    -no-feature-xmlstream -no-feature-proxymodel -no-feature-stringlistmodel)
 
 # Where the machine's apt sources have no deb-src line for Debian, one is added for the download
 # and taken away again, also where the script is stopped meanwhile, so that the sources are left as
@@ -54,10 +64,28 @@ EOF
         dpkg-source --no-check -x "$dsc" "$qt_source" >/dev/null
 }
 
-# A Qt built from that source into $cache/qt-NAME-KEY and set as $qt, unless the one there was
-# made from the same source, patches and configure line (qt_configure) and with the same tools
-# (what the caller's qt_toolchain prints). The caller's qt_prepare, where there is one, runs in
-# the fresh install folder before configure and may add CMake arguments to qt_cmake.
+# The folders of Qt's build named in qt_parts, each built with what it needs of the rest, and
+# installed: their install rules, and of the folders above them only their own (the package files,
+# the mkspecs), so that nothing is installed that was not built.
+build_qt_parts() {
+    local part folders=()
+    nice cmake --build "$qt.build" --parallel "$jobs" --target "${qt_parts[@]/%//all}" \
+        >"$logs/build.log" 2>&1 ||
+        { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }
+    for part in "${qt_parts[@]}"; do
+        cmake -P "$qt.build/$part/cmake_install.cmake" >/dev/null
+        while part=$(dirname "$part") && folders+=("$part") && [ "$part" != . ]; do :; done
+    done
+    for part in $(printf '%s\n' "${folders[@]}" | sort -u); do
+        cmake -DCMAKE_INSTALL_LOCAL_ONLY=ON -P "$qt.build/$part/cmake_install.cmake" >/dev/null
+    done
+}
+
+# The parts of a Qt built from that source into $cache/qt-NAME-KEY and set as $qt, unless the
+# one there was made from the same source, patches, configure line (qt_configure) and parts
+# (qt_parts) and with the same tools (what the caller's qt_toolchain prints). The caller's
+# qt_prepare, where there is one, runs in the fresh install folder before configure and may add
+# CMake arguments to qt_cmake.
 #   build_qt_once NAME "for whom (how long the first time takes)"
 build_qt_once() {
     local name=$1 about=$2 key
@@ -65,7 +93,7 @@ build_qt_once() {
     key=$({
         echo "$qt_source_version"
         cat "$qt_source/debian/patches/series" "$qt_source"/debian/patches/*.patch 2>/dev/null
-        printf '%s\n' "${qt_configure[@]}"
+        printf '%s\n' "${qt_configure[@]}" "${qt_parts[@]}"
         qt_toolchain
     } | sha256sum | cut -c1-16)
     qt="$cache/qt-$name-$key"
@@ -82,9 +110,7 @@ build_qt_once() {
     (cd "$qt.build" && nice "$qt_source/configure" -prefix "$qt" "${qt_configure[@]}" -- \
         "${qt_cmake[@]}") >"$logs/configure.log" 2>&1 ||
         { tail -n 40 "$logs/configure.log" >&2; return 1; }
-    nice cmake --build "$qt.build" --parallel "$jobs" >"$logs/build.log" 2>&1 ||
-        { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }
-    cmake --install "$qt.build" >/dev/null
+    build_qt_parts
     rm -rf "$qt.build"
     touch "$qt/.complete"
 }

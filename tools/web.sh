@@ -53,7 +53,11 @@ qt_configure=(-release -optimize-size -static -nomake examples -nomake tests
     -no-feature-xml -no-feature-testlib -no-feature-zstd
     -qt-zlib -qt-libpng -qt-libjpeg -qt-harfbuzz -qt-pcre -qt-freetype
     -no-feature-gif -no-feature-ico -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
-    "${qt_unused_widgets[@]}")
+    "${qt_unused_features[@]}")
+# Of Qt's build, the folders of what the program links: the libraries (the page platform draws
+# with Qt OpenGL), the wasm platform and the JPEG reader.
+qt_parts=(src/3rdparty src/3rdparty/pcre2 src/3rdparty/zlib src/corelib src/gui src/opengl
+    src/widgets src/plugins/platforms/wasm src/plugins/imageformats/jpeg)
 
 # The compiler a Qt for WebAssembly is built with, for its cache key; it needs nothing more.
 qt_toolchain() {
