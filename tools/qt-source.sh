@@ -16,9 +16,8 @@ qt_unused_features=(-no-feature-filedialog -no-feature-colordialog -no-feature-f
     -no-feature-fontcombobox -no-feature-keysequenceedit -no-feature-splashscreen
     -no-feature-undocommand -no-feature-columnview -no-feature-pdf -no-feature-textodfwriter
     -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager
-    -no-feature-graphicsview -no-feature-scroller -no-feature-treeview -no-feature-tableview
-    -no-feature-listwidget -no-feature-completer -no-feature-tabwidget -no-feature-splitter
-    -no-feature-undoview -no-feature-datawidgetmapper -no-feature-statusbar -no-feature-sizegrip
+    -no-feature-graphicsview -no-feature-scroller -no-feature-listwidget -no-feature-completer
+    -no-feature-tabwidget -no-feature-splitter -no-feature-undoview -no-feature-datawidgetmapper -no-feature-statusbar -no-feature-sizegrip
     -no-feature-rubberband -no-feature-picture -no-feature-filesystemmodel
     -no-feature-desktopservices -no-feature-image_heuristic_mask -no-feature-image_text
     -no-feature-imageformat_ppm -no-feature-imageformat_xbm

@@ -40,8 +40,10 @@ make_emsdk_folder() {
     done
     echo "EMSCRIPTEN_ROOT = '/upstream/emscripten'" >"$EMSDK/.emscripten"
     # Debian's emscripten runs its JavaScript parts with the machine's node, which finds the
-    # modules Debian packs for it (acorn and others) only when told where they are.
-    export NODE_PATH=/usr/share/nodejs
+    # modules Debian packs for it (acorn and others) only when told where they are; and its Python
+    # parts with Debian's Python, not whichever python3 comes first in the PATH (a version
+    # manager's shim costs a second or more a call, and Qt's configure makes hundreds).
+    export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
 }
 
 # What the program needs of Qt in a browser, and no more: Core, Gui and Widgets, the wasm
@@ -53,7 +55,9 @@ qt_configure=(-release -optimize-size -static -nomake examples -nomake tests
     -no-feature-xml -no-feature-testlib -no-feature-zstd
     -qt-zlib -qt-libpng -qt-libjpeg -qt-harfbuzz -qt-pcre -qt-freetype
     -no-feature-gif -no-feature-ico -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
-    "${qt_unused_features[@]}")
+    "${qt_unused_features[@]}"
+    # The Fusion style does without the tree and table views (the Vista style does not).
+    -no-feature-treeview -no-feature-tableview)
 # Of Qt's build, the folders of what the program links: the libraries (the page platform draws
 # with Qt OpenGL), the wasm platform and the JPEG reader.
 qt_parts=(src/3rdparty src/3rdparty/pcre2 src/3rdparty/zlib src/corelib src/gui src/opengl
