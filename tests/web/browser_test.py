@@ -401,16 +401,21 @@ class OnDesktopPage(InBrowser):
                 else:
                     self.menu(modal)
                 covered = self.page.settled(unlike=before)
-                for box in ("close", "maximise"):
-                    self.page.click(frame_box(TEST_FRAME, box))
-                actions = ActionBuilder(self.page.driver)
-                actions.pointer_action.move_to_location(*title).double_click()
-                actions.pointer_action.pointer_down().move_to_location(
-                    title[0] + 120, title[1] + 80).pointer_up()
-                actions.perform()
-                self.assertIsNone(self.page.note(), "the program ended under a modal window")
-                self.assertEqual(self.page.settled().tobytes(), covered.tobytes(),
-                                 "the covered window changed")
+                for action in ("close box", "maximise box", "double click", "drag"):
+                    actions = ActionBuilder(self.page.driver)
+                    if action.endswith("box"):
+                        box = frame_box(TEST_FRAME, action.split()[0])
+                        actions.pointer_action.move_to_location(*box).click()
+                    elif action == "double click":
+                        actions.pointer_action.move_to_location(*title).double_click()
+                    else:
+                        actions.pointer_action.move_to_location(*title).pointer_down()
+                        actions.pointer_action.move_to_location(title[0] + 120, title[1] + 80)
+                        actions.pointer_action.pointer_up()
+                    actions.perform()
+                    self.assertIsNone(self.page.note(), f"{action}: the program ended")
+                    self.assertEqual(self.page.settled().tobytes(), covered.tobytes(),
+                                     f"{action}: the covered window changed")
                 if modal == "notice":
                     self.dismiss_notice(by_key=True)
                     self.assert_verdict(3)
