@@ -8,16 +8,20 @@ jobs=$(nproc)
 
 stage() { printf '== %s (%(%H:%M:%S)T)\n' "$1" -1 >&2; }
 
-# The configure options for the widgets and parts of Qt the program never shows or reaches.
-qt_unused_features=(-no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog
+# The configure options for the widgets and parts of Qt the program never shows.
+qt_unused_widgets=(-no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog
     -no-feature-mdiarea -no-feature-wizard -no-feature-calendarwidget -no-feature-datetimeedit
     -no-feature-errormessage -no-feature-progressdialog
     -no-feature-dial -no-feature-lcdnumber -no-feature-dockwidget -no-feature-toolbox
     -no-feature-fontcombobox -no-feature-keysequenceedit -no-feature-splashscreen
     -no-feature-undocommand -no-feature-columnview -no-feature-pdf -no-feature-textodfwriter
-    -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager
-    -no-feature-graphicsview -no-feature-scroller -no-feature-listwidget -no-feature-completer
-    -no-feature-tabwidget -no-feature-splitter -no-feature-undoview -no-feature-datawidgetmapper -no-feature-statusbar -no-feature-sizegrip
+    -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager)
+# And for more of what it never reaches. (Not for the Windows Qt: its Vista style includes the
+# headers of the table and tree views, the tab widget, the text edit and the input dialog
+# unguarded, and does not build without them.)
+qt_unreached_features=(-no-feature-graphicsview -no-feature-scroller -no-feature-listwidget
+    -no-feature-completer -no-feature-tabwidget -no-feature-splitter -no-feature-undoview
+    -no-feature-datawidgetmapper -no-feature-statusbar -no-feature-sizegrip
     -no-feature-rubberband -no-feature-picture -no-feature-filesystemmodel
     -no-feature-desktopservices -no-feature-image_heuristic_mask -no-feature-image_text
     -no-feature-imageformat_ppm -no-feature-imageformat_xbm
@@ -65,9 +69,16 @@ EOF
 
 # The folders of Qt's build named in qt_parts, each built with what it needs of the rest, and
 # installed: their install rules, and of the folders above them only their own (the package files,
-# the mkspecs), so that nothing is installed that was not built.
+# the mkspecs), so that nothing is installed that was not built. Where no parts are named, the
+# whole of Qt's build.
 build_qt_parts() {
     local part folders=()
+    if ((${#qt_parts[@]} == 0)); then
+        nice cmake --build "$qt.build" --parallel "$jobs" >"$logs/build.log" 2>&1 ||
+            { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }
+        cmake --install "$qt.build" >/dev/null
+        return
+    fi
     nice cmake --build "$qt.build" --parallel "$jobs" --target "${qt_parts[@]/%//all}" \
         >"$logs/build.log" 2>&1 ||
         { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }

@@ -49,7 +49,7 @@ make_emsdk_folder() {
 # The page platform reads MIME types (for its clipboard and drops): of the parts of Qt the program
 # never reaches, all but those.
 web_unused_features=()
-for feature in "${qt_unused_features[@]}"; do
+for feature in "${qt_unused_widgets[@]}" "${qt_unreached_features[@]}"; do
     [ "$feature" = -no-feature-mimetype ] || web_unused_features+=("$feature")
 done
 
