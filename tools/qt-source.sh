@@ -18,14 +18,15 @@ qt_unused_widgets=(-no-feature-filedialog -no-feature-colordialog -no-feature-fo
     -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager)
 # And for more of what it never reaches. (Not for the Windows Qt: its Vista style includes the
 # headers of the table and tree views, the tab widget, the text edit and the input dialog
-# unguarded, and does not build without them.)
+# unguarded, and does not build without them. MIME types stay: the page platform reads them for
+# its clipboard and drops.)
 qt_unreached_features=(-no-feature-graphicsview -no-feature-scroller -no-feature-listwidget
     -no-feature-completer -no-feature-tabwidget -no-feature-splitter -no-feature-undoview
     -no-feature-datawidgetmapper -no-feature-statusbar -no-feature-sizegrip
     -no-feature-rubberband -no-feature-picture -no-feature-filesystemmodel
     -no-feature-desktopservices -no-feature-image_heuristic_mask -no-feature-image_text
     -no-feature-imageformat_ppm -no-feature-imageformat_xbm
-    -no-feature-timezone -no-feature-mimetype -no-feature-process -no-feature-sharedmemory
+    -no-feature-timezone -no-feature-process -no-feature-sharedmemory
     -no-feature-systemsemaphore -no-feature-filesystemwatcher -no-feature-hijricalendar
     -no-feature-jalalicalendar -no-feature-commandlineparser -no-feature-translation
     -no-feature-xmlstream -no-feature-proxymodel -no-feature-stringlistmodel)
@@ -72,16 +73,14 @@ EOF
 # the mkspecs), so that nothing is installed that was not built. Where no parts are named, the
 # whole of Qt's build.
 build_qt_parts() {
-    local part folders=()
+    local part folders=() targets=()
+    ((${#qt_parts[@]} == 0)) || targets=(--target "${qt_parts[@]/%//all}")
+    nice cmake --build "$qt.build" --parallel "$jobs" "${targets[@]}" >"$logs/build.log" 2>&1 ||
+        { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }
     if ((${#qt_parts[@]} == 0)); then
-        nice cmake --build "$qt.build" --parallel "$jobs" >"$logs/build.log" 2>&1 ||
-            { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }
         cmake --install "$qt.build" >/dev/null
         return
     fi
-    nice cmake --build "$qt.build" --parallel "$jobs" --target "${qt_parts[@]/%//all}" \
-        >"$logs/build.log" 2>&1 ||
-        { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }
     for part in "${qt_parts[@]}"; do
         cmake -P "$qt.build/$part/cmake_install.cmake" >/dev/null
         while part=$(dirname "$part") && folders+=("$part") && [ "$part" != . ]; do :; done

@@ -46,13 +46,6 @@ make_emsdk_folder() {
     export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
 }
 
-# The page platform reads MIME types (for its clipboard and drops): of the parts of Qt the program
-# never reaches, all but those.
-web_unused_features=()
-for feature in "${qt_unused_widgets[@]}" "${qt_unreached_features[@]}"; do
-    [ "$feature" = -no-feature-mimetype ] || web_unused_features+=("$feature")
-done
-
 # What the program needs of Qt in a browser, and no more: Core, Gui and Widgets, the wasm
 # platform, the PNG and JPEG readers and the Fusion style; static, single-threaded, optimised for
 # size.
@@ -62,7 +55,7 @@ qt_configure=(-release -optimize-size -static -nomake examples -nomake tests
     -no-feature-xml -no-feature-testlib -no-feature-zstd
     -qt-zlib -qt-libpng -qt-libjpeg -qt-harfbuzz -qt-pcre -qt-freetype
     -no-feature-gif -no-feature-ico -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
-    "${web_unused_features[@]}"
+    "${qt_unused_widgets[@]}" "${qt_unreached_features[@]}"
     # The Fusion style does without the tree and table views (the Vista style does not).
     -no-feature-treeview -no-feature-tableview)
 # Of Qt's build, the folders of what the program links: the libraries (the page platform draws
