@@ -80,14 +80,9 @@ stage_folder() {
     find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec "$triplet-strip" --strip-unneeded {} +
 
     local licences="$folder/licences"
-    cp "$root/LICENSE" "$licences/Pol-butylki.txt"
-    cp "$qt_source/LICENSES/LGPL-3.0-only.txt" "$licences/Qt-LGPL-3.0.txt"
-    cp "$qt_source/LICENSES/GPL-2.0-only.txt" "$licences/Qt-GPL-2.0.txt"
-    cp "$qt_source/LICENSES/GPL-3.0-only.txt" "$licences/Qt-GPL-3.0.txt"
-    cp "$qt_source/debian/copyright" "$licences/Qt-and-its-bundled-libraries.txt"
+    copy_licences "$licences"
     cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licences/GCC-runtime.txt"
     cp /usr/share/doc/mingw-w64-common/copyright "$licences/mingw-w64-winpthreads.txt"
-    cp "$root/resources/fonts/copyright" "$licences/Liberation-fonts.txt"
     cat >"$licences/README.txt" <<EOF
 Пол-бутылки $version for Windows, and what it carries:
 - bottle.exe: Pol-butylki.txt (MIT); inside it, for systems without them, the Liberation fonts

@@ -123,3 +123,17 @@ build_qt_once() {
     rm -rf "$qt.build"
     touch "$qt/.complete"
 }
+
+# The licences of the program and of what it carries of Qt, into the folder given: the program's
+# (MIT), Qt's (LGPL 3, or GPL 2 or 3), Qt's and its bundled libraries' with their texts (Debian's
+# copyright file for its source) and the Liberation fonts' (GPL 2 with font exceptions).
+copy_licences() {
+    local licences=$1
+    mkdir -p "$licences"
+    cp "$root/LICENSE" "$licences/Pol-butylki.txt"
+    cp "$qt_source/LICENSES/LGPL-3.0-only.txt" "$licences/Qt-LGPL-3.0.txt"
+    cp "$qt_source/LICENSES/GPL-2.0-only.txt" "$licences/Qt-GPL-2.0.txt"
+    cp "$qt_source/LICENSES/GPL-3.0-only.txt" "$licences/Qt-GPL-3.0.txt"
+    cp "$qt_source/debian/copyright" "$licences/Qt-and-its-bundled-libraries.txt"
+    cp "$root/resources/fonts/copyright" "$licences/Liberation-fonts.txt"
+}

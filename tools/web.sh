@@ -17,11 +17,11 @@ build="$root/build-web"
 site="$build/site"
 
 source "$root/tools/packages.sh"
-# What the build needs (Qt's host tools come from Debian's Qt), and what the tests in the browser
-# need: Chromium, its WebDriver and Selenium, and an X server to take the Linux build's pictures
-# on.
+# What the build needs (Qt's host tools come from Debian's Qt; brotli for the site's compressed
+# files, git for the program's source in it), and what the tests in the browser need: Chromium,
+# its WebDriver and Selenium, and an X server to take the Linux build's pictures on.
 web_packages=(emscripten ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev
-    chromium chromium-driver python3-selenium python3-pil xvfb xdotool x11-apps netpbm)
+    brotli git chromium chromium-driver python3-selenium python3-pil xvfb xdotool x11-apps netpbm)
 
 source "$root/tools/qt-source.sh"
 
@@ -68,14 +68,24 @@ qt_toolchain() {
     emcc --version | head -n 1
 }
 
-# The program, built with that Qt for size, and the site: the page, the program, Qt's loader and
-# the icon.
+# The program, built with that Qt for size.
 build_program() {
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$build" --parallel "$jobs"
-    rm -rf "$site"
-    cmake --install "$build" --prefix "$site" >/dev/null
+}
+
+# The site: what the build installs (the page, the program, the web app's files), the licences of
+# all it carries and the program's source, sealed as one build (tools/seal-site.py).
+make_site() {
+    local files="$build/site-files"
+    rm -rf "$files"
+    cmake --install "$build" --prefix "$files" >/dev/null
+    copy_licences "$files/licences"
+    cp /usr/share/doc/emscripten/copyright "$files/licences/Emscripten.txt"
+    sed -i "s/@QT_VERSION@/$qt_source_version/g" "$files/licences.html"
+    git -C "$root" archive --format=tar.gz --prefix=pol-butylki/ -o "$files/pol-butylki-source.tar.gz" HEAD
+    /usr/bin/python3 "$root/tools/seal-site.py" "$files" "$site" >/dev/null
 }
 
 # The Linux build drawing the windows in the fonts the web build carries and in no other (its
@@ -110,19 +120,20 @@ stage "Qt for WebAssembly"
 build_qt_once wasm "for WebAssembly (the first time takes half an hour)"
 stage "program"
 build_program
+make_site
 case "$mode" in
 serve) serve ;;
 bench)
     stage "benchmark against a small Qt program"
     cmake --build "$build" --target web_floor
-    floor="$build/floor-site"
-    rm -rf "$floor"
-    mkdir -p "$floor"
-    cp "$site/index.html" "$site/qtloader.js" "$site/favicon.png" "$floor/"
-    # The page loads the program by its name.
-    cp "$build/bench/web_floor.js" "$floor/bottle.js"
-    cp "$build/bench/web_floor.wasm" "$floor/bottle.wasm"
-    /usr/bin/python3 "$root/bench/web_bench.py" "$site" "$floor" "${2:-3}"
+    # The same site with the small program in place of ours (the page loads it by its name).
+    floor_files="$build/floor-site-files"
+    rm -rf "$floor_files"
+    cp -r "$build/site-files" "$floor_files"
+    cp "$build/bench/web_floor.js" "$floor_files/bottle.js"
+    cp "$build/bench/web_floor.wasm" "$floor_files/bottle.wasm"
+    /usr/bin/python3 "$root/tools/seal-site.py" "$floor_files" "$build/floor-site" >/dev/null
+    /usr/bin/python3 "$root/bench/web_bench.py" "$site" "$build/floor-site" "${2:-3}"
     ;;
 --no-tests) ;;
 *)

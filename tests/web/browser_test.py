@@ -203,8 +203,8 @@ class Page:
     def note(self):
         """The page's own words where the program was, or None while the program shows."""
         return self.driver.execute_script(
-            "const note = document.getElementById('note');"
-            "return note.hidden ? null : note.textContent;")
+            "return document.getElementById('words').hidden ? null"
+            "    : document.getElementById('note').textContent;")
 
 
 class InBrowser(unittest.TestCase):

@@ -1,21 +1,71 @@
-"""Serves a static folder on 127.0.0.1, on a port the system picks.
+"""Serves the site on 127.0.0.1, on a port the system picks, as a web server set up for it would:
+a file's brotli or gzip form where the browser takes it and the site has it, with its
+Content-Encoding; the program's files as application/wasm and JavaScript; the build's folder
+(named after the build, 16 hexadecimal digits) as never changing.
 
    serve.py FOLDER   serves until stopped, and prints the address first
-Imported, site_server(folder) gives a server to run in a thread of one's own.
+Imported, site_server(folder) gives a server to run in a thread of one's own; its folder and its
+encodings (those it may send, best first) can be changed while it runs.
 """
-import functools
+import email.utils
 import http.server
+import os
+import re
 import sys
 
+BUILD_FOLDER = re.compile(r"^/[0-9a-f]{16}/")
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
+
+class SiteHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
+
+    def __init__(self, request, client_address, server):
+        super().__init__(request, client_address, server, directory=server.folder)
+
     def log_message(self, format, *args):
         pass
 
+    def end_headers(self):
+        if BUILD_FOLDER.match(self.path):
+            self.send_header("Cache-Control", "max-age=31536000, immutable")
+        else:
+            self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
 
-def site_server(folder):
-    handler = functools.partial(QuietHandler, directory=folder)
-    return http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        accepted = {part.split(";")[0].strip()
+                    for part in self.headers.get("Accept-Encoding", "").split(",")}
+        for encoding, suffix in self.server.encodings:
+            if encoding in accepted and os.path.isfile(path + suffix):
+                return self.send_encoded(path, path + suffix, encoding)
+        return super().send_head()
+
+    def send_encoded(self, path, encoded, encoding):
+        file = open(encoded, "rb")
+        status = os.fstat(file.fileno())
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", encoding)
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(status.st_size))
+        self.send_header("Last-Modified", email.utils.formatdate(status.st_mtime, usegmt=True))
+        self.end_headers()
+        return file
+
+
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def site_server(folder, handler=SiteHandler):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.folder = folder
+    server.encodings = ENCODINGS
+    return server
 
 
 def address(server):

@@ -1,0 +1,79 @@
+"""Makes the site a web server serves out of the files the build installs.
+
+   seal-site.py FILES SITE
+
+The build is named after what its files hold (a hash of them all): the program (Qt's loader,
+bottle.js, bottle.wasm) goes into a folder of that name, and the page and the service worker are
+told the name, the program's size (for the page to show how far its download is) and the site's
+files (for the service worker to keep). Beside each file that compresses lie its brotli (.br) and
+gzip (.gz) forms, for a server to send to a browser that takes them. The same files give the same
+site, byte for byte.
+"""
+import concurrent.futures
+import gzip
+import hashlib
+import json
+import pathlib
+import shutil
+import subprocess
+import sys
+
+PROGRAM = ("qtloader.js", "bottle.js", "bottle.wasm")
+# The files told what the build is.
+TOLD = ("index.html", "service-worker.js")
+COMPRESSED = (".html", ".js", ".wasm", ".webmanifest", ".txt")
+
+
+def build_name(files):
+    digest = hashlib.sha256()
+    for path in sorted(files.rglob("*")):
+        if path.is_file():
+            digest.update(str(path.relative_to(files)).encode() + b"\0")
+            digest.update(hashlib.sha256(path.read_bytes()).digest())
+    return digest.hexdigest()[:16]
+
+
+def compress(path):
+    """Its brotli and gzip forms beside a file, where they are smaller."""
+    data = path.read_bytes()
+    forms = {
+        ".br": subprocess.run(["brotli", "--best", "--stdout", str(path)], check=True,
+                              stdout=subprocess.PIPE).stdout,
+        ".gz": gzip.compress(data, 9, mtime=0),
+    }
+    for suffix, packed in forms.items():
+        if len(packed) < len(data):
+            path.with_name(path.name + suffix).write_bytes(packed)
+
+
+def seal(files, site):
+    build = build_name(files)
+    if site.exists():
+        shutil.rmtree(site)
+    shutil.copytree(files, site)
+    (site / build).mkdir()
+    for name in PROGRAM:
+        (site / name).rename(site / build / name)
+    # The page is kept as the site's root; the worker is no file of its own to keep, nor is the
+    # program's source archive, which only whoever asks for it downloads.
+    kept = sorted(str(path.relative_to(site)) for path in site.rglob("*")
+                  if path.is_file() and path.name not in TOLD
+                  and not path.name.endswith(".tar.gz"))
+    told = {
+        "@BUILD@": build,
+        "@WASM_BYTES@": str((site / build / "bottle.wasm").stat().st_size),
+        "@FILES@": json.dumps(["./"] + kept, ensure_ascii=False),
+    }
+    for name in TOLD:
+        text = (site / name).read_text(encoding="utf-8")
+        for placeholder, value in told.items():
+            text = text.replace(placeholder, value)
+        (site / name).write_text(text, encoding="utf-8")
+    with concurrent.futures.ThreadPoolExecutor() as pool:
+        list(pool.map(compress, [path for path in site.rglob("*")
+                                 if path.is_file() and path.suffix in COMPRESSED]))
+    return build
+
+
+if __name__ == "__main__":
+    print(seal(pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])))
