@@ -6,15 +6,14 @@ in headless Chromium.
 
 First paint is the time from the page's navigation start to the end of the first frame Qt drew
 (the page notes each animation frame; Qt asks for one when it has a window to draw). The
-download is what the page fetched, each file as a web server would send it gzipped.
+download is the bodies the page received from the site's server (tests/web/serve.py), once with
+brotli and once with gzip.
 """
-import gzip
 import io
 import pathlib
 import statistics
 import sys
 import threading
-import urllib.parse
 
 from PIL import Image
 
@@ -52,16 +51,12 @@ def first_paint(driver, address):
             raise AssertionError("the window was not drawn")
 
 
-def download(driver, site):
-    """The bytes the page fetched from the site, gzipped."""
-    names = driver.execute_script(
-        "return [location.href].concat("
-        "performance.getEntriesByType('resource').map(entry => entry.name))")
-    total = 0
-    for name in set(names):
-        path = urllib.parse.urlparse(name).path.lstrip("/") or "index.html"
-        total += len(gzip.compress((site / path).read_bytes(), 9))
-    return total
+def download(driver):
+    """The bytes of the bodies the page received, as the server sent them."""
+    return driver.execute_script(
+        "return performance.getEntriesByType('navigation')"
+        "    .concat(performance.getEntriesByType('resource'))"
+        "    .reduce((sum, entry) => sum + entry.encodedBodySize, 0)")
 
 
 def main(site, floor, runs="3"):
@@ -70,27 +65,39 @@ def main(site, floor, runs="3"):
     for name, folder in (("program", site), ("floor", floor)):
         server = serve.site_server(str(folder))
         threading.Thread(target=server.serve_forever, daemon=True).start()
-        servers[name] = (serve.address(server), folder)
+        servers[name] = server
     driver = browser((1280, 900), touch=False)
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": NOTE_FRAMES})
+    # Each visit a first one: nothing from the browser's cache or the site's service worker.
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+    driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
     paints = {"program": [], "floor": []}
     sent = {}
     try:
         for _ in range(int(runs)):
-            for name, (address, folder) in servers.items():
-                paints[name].append(first_paint(driver, address))
-                sent[name] = download(driver, folder)
+            for name, server in servers.items():
+                paints[name].append(first_paint(driver, serve.address(server)))
+        for encoding in serve.ENCODINGS:
+            for name, server in servers.items():
+                server.encodings = (encoding,)
+                first_paint(driver, serve.address(server))
+                sent[name, encoding[0]] = download(driver)
     finally:
         driver.quit()
     program, floor_paint = (statistics.median(paints[name]) for name in ("program", "floor"))
     print(f"first paint, median of {runs}: program {program:.0f} ms, small Qt program "
           f"{floor_paint:.0f} ms: {program / floor_paint:.2f}x")
-    print(f"download, gzipped: program {sent['program'] / 1e6:.2f} MB, small Qt program "
-          f"{sent['floor'] / 1e6:.2f} MB: {sent['program'] / sent['floor']:.2f}x")
+    for encoding, _ in serve.ENCODINGS:
+        ours, small = sent["program", encoding], sent["floor", encoding]
+        print(f"download, {encoding}: program {ours / 1e6:.2f} MB, small Qt program "
+              f"{small / 1e6:.2f} MB: {ours / small:.2f}x")
     for name, folder in (("program", site), ("small Qt program", floor)):
-        wasm = next(folder.glob("*.wasm"))
-        print(f".wasm: {name} {wasm.stat().st_size / 1e6:.2f} MB "
-              f"({len(gzip.compress(wasm.read_bytes(), 9)) / 1e6:.2f} MB gzipped)")
+        wasm = next(folder.glob("*/bottle.wasm"))
+        sizes = ", ".join(
+            f"{wasm.with_name(wasm.name + suffix).stat().st_size / 1e6:.2f} MB {encoding}"
+            for encoding, suffix in serve.ENCODINGS)
+        print(f".wasm: {name} {wasm.stat().st_size / 1e6:.2f} MB ({sizes})")
 
 
 if __name__ == "__main__":

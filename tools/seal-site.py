@@ -1,13 +1,14 @@
 """Makes the site a web server serves out of the files the build installs.
 
-   seal-site.py FILES SITE
+   seal-site.py [--uncompressed] FILES SITE
 
 The build is named after what its files hold (a hash of them all): the program (Qt's loader,
 bottle.js, bottle.wasm) goes into a folder of that name, and the page and the service worker are
 told the name, the program's size (for the page to show how far its download is) and the site's
 files (for the service worker to keep). Beside each file that compresses lie its brotli (.br) and
 gzip (.gz) forms, for a server to send to a browser that takes them. The same files give the same
-site, byte for byte.
+site, byte for byte. --uncompressed leaves the compressed forms out (for a server that
+compresses by itself, or a quick look).
 """
 import concurrent.futures
 import gzip
@@ -46,7 +47,7 @@ def compress(path):
             path.with_name(path.name + suffix).write_bytes(packed)
 
 
-def seal(files, site):
+def seal(files, site, compressed=True):
     build = build_name(files)
     if site.exists():
         shutil.rmtree(site)
@@ -69,11 +70,15 @@ def seal(files, site):
         for placeholder, value in told.items():
             text = text.replace(placeholder, value)
         (site / name).write_text(text, encoding="utf-8")
-    with concurrent.futures.ThreadPoolExecutor() as pool:
-        list(pool.map(compress, [path for path in site.rglob("*")
-                                 if path.is_file() and path.suffix in COMPRESSED]))
+    if compressed:
+        with concurrent.futures.ThreadPoolExecutor() as pool:
+            list(pool.map(compress, [path for path in site.rglob("*")
+                                     if path.is_file() and path.suffix in COMPRESSED]))
     return build
 
 
 if __name__ == "__main__":
-    print(seal(pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])))
+    arguments = sys.argv[1:]
+    compressed = "--uncompressed" not in arguments
+    files, site = (pathlib.Path(argument) for argument in arguments if argument != "--uncompressed")
+    print(seal(files, site, compressed))

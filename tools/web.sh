@@ -84,7 +84,8 @@ make_site() {
     copy_licences "$files/licences"
     cp /usr/share/doc/emscripten/copyright "$files/licences/Emscripten.txt"
     sed -i "s/@QT_VERSION@/$qt_source_version/g" "$files/licences.html"
-    git -C "$root" archive --format=tar.gz --prefix=pol-butylki/ -o "$files/pol-butylki-source.tar.gz" HEAD
+    git -C "$root" archive --format=tar.gz --prefix=pol-butylki/ \
+        -o "$files/pol-butylki-source.tar.gz" HEAD
     /usr/bin/python3 "$root/tools/seal-site.py" "$files" "$site" >/dev/null
 }
 
@@ -140,7 +141,8 @@ bench)
     stage "the Linux build's drawing of each window, for the browser's to be compared with"
     linux_reference
     stage "tests in headless Chromium"
-    /usr/bin/python3 "$root/tests/web/browser_test.py" "$site" "$build/linux-reference"
+    /usr/bin/python3 "$root/tests/web/browser_test.py" "$site" "$build/linux-reference" \
+        "$build/site-files"
     ;;
 esac
 stage "done: $site"

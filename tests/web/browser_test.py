@@ -2,8 +2,9 @@
 Debian's headless Chromium, driven through WebDriver (Selenium) with real pointer, touch and key
 events on the page.
 
-   browser_test.py SITE LINUX_REFERENCE
-LINUX_REFERENCE is the folder linux_reference.py wrote: the Linux build's drawing of each window.
+   browser_test.py SITE LINUX_REFERENCE SITE_FILES
+LINUX_REFERENCE is the folder linux_reference.py wrote: the Linux build's drawing of each window;
+SITE_FILES the files the site was made of (tools/seal-site.py), for a new build to be made of.
 
 The browser has no accessibility bus, so the checks read what a person sees: regions of the
 page's screenshot, compared with the Linux build's drawing of the same window (same fonts, same
@@ -12,7 +13,10 @@ style) or with what the page showed before.
 import io
 import os
 import pathlib
+import shutil
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -28,8 +32,9 @@ import serve
 import window_map
 from chromium import browser
 
-SITE, REFERENCE = (pathlib.Path(argument) for argument in sys.argv[1:3])
-del sys.argv[1:3]
+SITE, REFERENCE, SITE_FILES = (pathlib.Path(argument) for argument in sys.argv[1:4])
+del sys.argv[1:4]
+SEAL = pathlib.Path(__file__).resolve().parents[2] / "tools" / "seal-site.py"
 
 # A page larger than every window's designed place (the about window ends at 1009, 664).
 DESKTOP = (1280, 900)
@@ -46,6 +51,10 @@ SAME = 3.0
 # On a page the browser scales, the text's edges differ more (a window not there differs by 25).
 SAME_SCALED = 10.0
 CLOSED = "Тест закрыт. Чтобы начать его снова, обновите страницу."
+NOT_LOADED = ("Тест не загрузился: связь с сайтом прервалась или на нём не нашлось нужного "
+              "файла. Проверьте подключение к интернету и нажмите «Повторить».")
+WITHOUT_SCRIPTS = ("Тест работает в браузере, только когда в нём включён JavaScript. Включите "
+                   "его и обновите страницу.")
 LOST = "Браузер отключил графику страницы, и тест не может рисоваться дальше."
 
 
@@ -90,10 +99,15 @@ def central(point):
 class Page:
     """The site in a browser tab: what it shows, and the user's hands."""
 
-    def __init__(self, driver, address):
+    def __init__(self, driver, address, wait_for_program=True):
         self.driver = driver
         driver.get(address)
         self.measure()
+        if wait_for_program:
+            self.wait_for_program()
+
+    def wait_for_program(self):
+        """Waits for the test window to show, as at the start."""
         self.client, self.likeness = self.find(START, self.test_window_place(), timeout=120)
 
     def measure(self):
@@ -221,16 +235,26 @@ class InBrowser(unittest.TestCase):
         cls.server.shutdown()
 
     def setUp(self):
+        self.open_program(self.start_browser(), serve.address(self.server))
+
+    def start_browser(self):
         driver = browser(self.viewport, self.touch)
         self.addCleanup(driver.quit)
         # What the page showed last, to look at where a test failed.
         if "BOTTLE_SCREENSHOTS" in os.environ:
             self.addCleanup(lambda: driver.save_screenshot(
                 os.path.join(os.environ["BOTTLE_SCREENSHOTS"], self.id() + ".png")))
-        self.page = Page(driver, serve.address(self.server))
+        return driver
+
+    def open_program(self, driver, address, wait_for_program=True):
+        self.page = Page(driver, address, wait_for_program)
+        self.hand = self.page.tap if self.touch else self.page.click
+        if wait_for_program:
+            self.assert_program_shows()
+
+    def assert_program_shows(self):
         self.assertLess(self.page.likeness, self.page.same,
                         "the test window was not drawn as on Linux")
-        self.hand = self.page.tap if self.touch else self.page.click
 
     def rate(self, row, rating):
         self.hand(self.page.on_page(central(window_map.rating_point(row, rating))))
@@ -466,6 +490,205 @@ class OnDesktopPage(InBrowser):
                                                     timeout=120)
         self.assertLess(likeness, self.page.same, "no fresh test after starting again")
         self.assert_fresh_test()
+
+
+class FaultySite(serve.SiteHandler):
+    """The site, with the files named in the server's missing answered 404 Not Found, and those
+    in its cut sent short (their length announced in full, the connection closed after as many
+    bytes as given)."""
+
+    def send_head(self):
+        name = self.path.rsplit("/", 1)[-1]
+        if name in self.server.missing:
+            self.send_error(404)
+            return None
+        file = super().send_head()
+        if file and name in self.server.cut:
+            with file:
+                return io.BytesIO(file.read(self.server.cut[name]))
+        return file
+
+
+# Each state of the page's loading words and bar, as the page shows it.
+RECORD_LOADING = """
+    window.loadingShown = [];
+    new MutationObserver(() => {
+        const progress = document.getElementById('progress');
+        const note = document.getElementById('note');
+        const last = window.loadingShown[window.loadingShown.length - 1];
+        if (progress && note && !(last && last[0] == progress.value && last[1] == note.textContent))
+            window.loadingShown.push([progress.value, note.textContent]);
+    }).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+"""
+
+
+class AsWebApp(InBrowser):
+    """The site as a web app: its loading, its failures, installed and opened without a network,
+    a new build in place of the old."""
+
+    def setUp(self):
+        self.server = serve.site_server(str(SITE), FaultySite)
+        self.server.missing, self.server.cut = set(), {}
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.addCleanup(self.server.server_close)
+        self.addCleanup(self.server.shutdown)
+        self.driver = self.start_browser()
+        self.address = serve.address(self.server)
+
+    # Each test has a server of its own, which it may stop or change.
+    @classmethod
+    def setUpClass(cls):
+        pass
+
+    @classmethod
+    def tearDownClass(cls):
+        pass
+
+    def script(self, source):
+        return self.driver.execute_script(source)
+
+    def wait_for(self, source, timeout=30):
+        deadline = time.monotonic() + timeout
+        while not (value := self.script(source)) and time.monotonic() < deadline:
+            time.sleep(0.2)
+        return value
+
+    def test_progress_on_a_slow_line(self):
+        """On a slow line the bar rises with the download to its end, and what it says is read
+        from the page's status; then the test window shows."""
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 300, "downloadThroughput": 600_000,
+            "uploadThroughput": 100_000})
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": RECORD_LOADING})
+        self.open_program(self.driver, self.address, wait_for_program=False)
+        status, deadline = None, time.monotonic() + 120
+        while not self.script("return document.getElementById('words').hidden"):
+            if status is None and 30 < self.script(
+                    "return document.getElementById('progress').value") < 80:
+                status = self.status_read_out()
+            self.assertLess(time.monotonic(), deadline, "the program did not start")
+            time.sleep(0.2)
+        shown = [tuple(state) for state in self.script("return window.loadingShown")]
+        values = [value for value, _ in shown]
+        self.assertEqual(values, sorted(values), "the bar went back")
+        self.assertGreaterEqual(len({value for value in values if 0 < value < 100}), 5, shown)
+        self.assertIn((100, "Запуск…"), shown)
+        self.assertTrue({f"Загрузка: {tenth} %" for tenth in (10, 50, 90)}
+                        <= {words for _, words in shown}, shown)
+        self.assertIsNotNone(status, "no moment with the bar half way")
+        self.assertRegex(status, r"^status: progressbar «Загрузка: \d0 %» \d+(\.\d+)?$")
+        self.page.wait_for_program()
+        self.assert_program_shows()
+
+    def status_read_out(self):
+        """What the page's status region holds for a screen reader: its progress bar's role, name
+        and value, from the browser's accessibility tree."""
+        nodes = {node["nodeId"]: node for node in
+                 self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]}
+        for node in nodes.values():
+            if node.get("role", {}).get("value") != "progressbar":
+                continue
+            parent = nodes.get(node.get("parentId"))
+            value = node.get("value", {}).get("value", "")
+            return (f"{parent['role']['value'] if parent else ''}: progressbar "
+                    f"«{node.get('name', {}).get('value', '')}» {value}")
+        return None
+
+    def test_failed_load_and_again(self):
+        """A file of the program missing from the site, or its download cut: the page says so in
+        its own words and offers «Повторить», which starts the test once the site is whole."""
+        cases = {"bottle.js missing": ({"bottle.js"}, {}),
+                 "bottle.wasm missing": ({"bottle.wasm"}, {}),
+                 "Qt's loader missing": ({"qtloader.js"}, {}),
+                 "bottle.wasm cut after 2 MB": (set(), {"bottle.wasm": 2_000_000})}
+        for case, (missing, cut) in cases.items():
+            with self.subTest(case):
+                self.server.missing, self.server.cut = missing, cut
+                # A first visit each time: the site kept by its service worker from the last
+                # would load without the server.
+                self.driver = self.start_browser()
+                self.open_program(self.driver, self.address, wait_for_program=False)
+                deadline = time.monotonic() + 60
+                while self.page.note() != NOT_LOADED and time.monotonic() < deadline:
+                    time.sleep(0.2)
+                self.assertEqual(self.page.note(), NOT_LOADED)
+                again = self.driver.find_element(By.ID, "again")
+                self.assertTrue(again.is_displayed())
+                self.assertEqual(again.text, "Повторить")
+                self.assertFalse(self.driver.find_element(By.ID, "program").is_displayed())
+                self.server.missing, self.server.cut = set(), {}
+                again.click()
+                self.page.wait_for_program()
+                self.assert_program_shows()
+
+    def test_without_javascript(self):
+        """With JavaScript off, the page says what the test needs, and not that it is loading."""
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        self.driver.get(self.address)
+        texts = [node["name"]["value"] for node in
+                 self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+                 if node.get("role", {}).get("value") == "StaticText" and not node["ignored"]]
+        self.assertIn(WITHOUT_SCRIPTS, " ".join(" ".join(texts).split()))
+        self.assertFalse(any("Загрузка" in text for text in texts), texts)
+
+    def kept_builds(self):
+        """The names the site's service worker keeps builds under, once it has taken over."""
+        return self.wait_for("return navigator.serviceWorker.getRegistration().then("
+                             "    (kept) => kept && kept.active && kept.active.state == 'activated'"
+                             "        && caches.keys())")
+
+    def program_loaded_from(self):
+        return self.script("return performance.getEntriesByType('resource')"
+                           "    .map((entry) => new URL(entry.name).pathname)"
+                           "    .filter((path) => path.endsWith('/bottle.wasm'))")
+
+    def test_installed_and_offline(self):
+        """Chromium finds the site installable; after one visit, with the server gone, a reload
+        shows the test and a whole test is taken."""
+        self.open_program(self.driver, self.address)
+        self.assertEqual(
+            self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"],
+            [])
+        build = self.program_loaded_from()[0].split("/")[1]
+        self.assertEqual(self.kept_builds(), [f"bottle-{build}"])
+        self.server.shutdown()
+        self.server.server_close()
+        self.driver.refresh()
+        self.page.wait_for_program()
+        self.assert_program_shows()
+        for row in range(1, 5):
+            self.rate(row, 3)
+        self.dismiss_notice()
+        self.assert_verdict(3)
+
+    def test_new_build_in_place_of_the_old(self):
+        """After a new build with a changed program is put on the site, a reload brings the new
+        program (all its files from its own build), and the old build's copies are removed."""
+        self.open_program(self.driver, self.address)
+        old = self.program_loaded_from()[0].split("/")[1]
+        self.assertEqual(self.kept_builds(), [f"bottle-{old}"])
+        work = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, work)
+        shutil.copytree(SITE_FILES, work / "files")
+        with open(work / "files" / "bottle.js", "a", encoding="utf-8") as program:
+            program.write("\n// built again\n")
+        new = subprocess.run([sys.executable, str(SEAL), "--uncompressed", str(work / "files"),
+                              str(work / "site")], check=True, stdout=subprocess.PIPE,
+                             text=True).stdout.strip()
+        self.assertNotEqual(new, old)
+        self.server.folder = str(work / "site")
+        self.driver.refresh()
+        self.page.wait_for_program()
+        self.assert_program_shows()
+        self.assertEqual(self.program_loaded_from(), [f"/{new}/bottle.wasm"])
+        self.assertIn("// built again", self.script(
+            f"return fetch('{new}/bottle.js').then((response) => response.text())"))
+        deadline = time.monotonic() + 30
+        while self.kept_builds() != [f"bottle-{new}"] and time.monotonic() < deadline:
+            time.sleep(0.5)
+        self.assertEqual(self.kept_builds(), [f"bottle-{new}"])
 
 
 class OnPhone(InBrowser):

@@ -27,12 +27,13 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, format, *args):
         pass
 
-    def end_headers(self):
-        if BUILD_FOLDER.match(self.path):
+    def send_response(self, code, message=None):
+        super().send_response(code, message)
+        # A build's file never changes under its name; its absence may not last.
+        if code == 200 and BUILD_FOLDER.match(self.path):
             self.send_header("Cache-Control", "max-age=31536000, immutable")
         else:
             self.send_header("Cache-Control", "no-cache")
-        super().end_headers()
 
     def send_head(self):
         path = self.translate_path(self.path)
