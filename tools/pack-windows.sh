@@ -55,6 +55,7 @@ qt_prepare() {
 # The program, and where asked its tests, built with that Qt; the tests run under Wine through
 # under-wine.sh.
 build_program() {
+    forget_build_of_other_qt
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/under-wine.sh" \

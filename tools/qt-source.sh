@@ -93,20 +93,34 @@ build_qt_parts() {
 # The parts of a Qt built from that source into $cache/qt-NAME-KEY and set as $qt, unless the
 # one there was made from the same source, patches, configure line (qt_configure) and parts
 # (qt_parts) and with the same tools (what the caller's qt_toolchain prints). The caller's
-# qt_prepare, where there is one, runs in the fresh install folder before configure and may add
-# CMake arguments to qt_cmake.
+# qt_patches, where it names any, are this project's own changes to that source, applied to a copy
+# of it of their own. The caller's qt_prepare, where there is one, runs in the fresh install folder
+# before configure and may add CMake arguments to qt_cmake.
 #   build_qt_once NAME "for whom (how long the first time takes)"
 build_qt_once() {
-    local name=$1 about=$2 key
+    local name=$1 about=$2 key source
     fetch_qt_source
     key=$({
         echo "$qt_source_version"
         cat "$qt_source/debian/patches/series" "$qt_source"/debian/patches/*.patch 2>/dev/null
+        [ -z "${qt_patches[*]-}" ] || cat "${qt_patches[@]}"
         printf '%s\n' "${qt_configure[@]}" "${qt_parts[@]}"
         qt_toolchain
     } | sha256sum | cut -c1-16)
     qt="$cache/qt-$name-$key"
     [ -f "$qt/.complete" ] && return 0
+
+    source=$qt_source
+    if [ -n "${qt_patches[*]-}" ]; then
+        source="$cache/src/qt6-base-$qt_source_version-$name-$key"
+        if [ ! -f "$source/.patched" ]; then
+            rm -rf "$source"
+            cp -a "$qt_source" "$source"
+            local patch
+            for patch in "${qt_patches[@]}"; do patch -s -p1 -d "$source" <"$patch"; done
+            touch "$source/.patched"
+        fi
+    fi
 
     stage "Qt $qt_source_version $about: building into $qt"
     # The install folder starts afresh; a build that was stopped goes on where it was. The logs of
@@ -116,11 +130,12 @@ build_qt_once() {
     mkdir -p "$qt" "$qt.build" "$logs"
     qt_cmake=(-G Ninja -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
     if declare -F qt_prepare >/dev/null; then qt_prepare; fi
-    (cd "$qt.build" && nice "$qt_source/configure" -prefix "$qt" "${qt_configure[@]}" -- \
+    (cd "$qt.build" && nice "$source/configure" -prefix "$qt" "${qt_configure[@]}" -- \
         "${qt_cmake[@]}") >"$logs/configure.log" 2>&1 ||
         { tail -n 40 "$logs/configure.log" >&2; return 1; }
     build_qt_parts
     rm -rf "$qt.build"
+    [ "$source" = "$qt_source" ] || rm -rf "$source"
     touch "$qt/.complete"
 }
 
@@ -136,4 +151,10 @@ copy_licences() {
     cp "$qt_source/LICENSES/GPL-3.0-only.txt" "$licences/Qt-GPL-3.0.txt"
     cp "$qt_source/debian/copyright" "$licences/Qt-and-its-bundled-libraries.txt"
     cp "$root/resources/fonts/copyright" "$licences/Liberation-fonts.txt"
+}
+
+# CMake keeps the Qt that a build folder was first configured with, whatever toolchain it is
+# given after: a folder configured with another Qt than $qt starts afresh.
+forget_build_of_other_qt() {
+    grep -qsx "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" "$build/CMakeCache.txt" || rm -rf "$build"
 }

@@ -17,11 +17,12 @@ build="$root/build-web"
 site="$build/site"
 
 source "$root/tools/packages.sh"
-# What the build needs (Qt's host tools come from Debian's Qt; brotli for the site's compressed
-# files, git for the program's source in it), and what the tests in the browser need: Chromium,
-# its WebDriver and Selenium, and an X server to take the Linux build's pictures on.
-web_packages=(emscripten ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev
-    brotli git chromium chromium-driver python3-selenium python3-pil xvfb xdotool x11-apps netpbm)
+# What the build needs (Qt's host tools come from Debian's Qt; patch for the change made to Qt's
+# source, brotli for the site's compressed files, git for the program's source in it), and what
+# the tests in the browser need: Chromium, its WebDriver and Selenium, and an X server to take the
+# Linux build's pictures on.
+web_packages=(emscripten ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev patch brotli git
+    chromium chromium-driver python3-selenium python3-pil xvfb xdotool x11-apps netpbm)
 
 source "$root/tools/qt-source.sh"
 
@@ -58,6 +59,8 @@ qt_configure=(-release -optimize-size -static -nomake examples -nomake tests
     "${qt_unused_widgets[@]}" "${qt_unreached_features[@]}"
     # The Fusion style does without the tree and table views (the Vista style does not).
     -no-feature-treeview -no-feature-tableview)
+# Qt's page platform without the fonts it brings for programs that bring none.
+qt_patches=("$root/tools/qt-patches/wasm-without-fallback-fonts.patch")
 # Of Qt's build, the folders of what the program links: the libraries (the page platform draws
 # with Qt OpenGL), the wasm platform and the JPEG reader.
 qt_parts=(src/3rdparty src/3rdparty/pcre2 src/3rdparty/zlib src/corelib src/gui src/opengl
@@ -70,6 +73,7 @@ qt_toolchain() {
 
 # The program, built with that Qt for size.
 build_program() {
+    forget_build_of_other_qt
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$build" --parallel "$jobs"

@@ -42,9 +42,12 @@ const StandIn standIns[] = {
 // with none at all), the program's copy is registered.
 void registerCarriedFonts()
 {
-    // A platform that knows no font at all (the minimal one) takes none of ours either.
+    // A platform that knows no font at all (the minimal one) takes none of ours either. The page
+    // platform is built without fonts of its own: it knows ours alone.
+#ifndef Q_OS_WASM
     if (QFontDatabase::families().isEmpty())
         return;
+#endif
     for (const StandIn &standIn : standIns) {
         if (!QFontDatabase::hasFamily(standIn.designed) &&
             !QFontDatabase::hasFamily(standIn.family))
