@@ -1,7 +1,10 @@
 // The least a Qt Widgets program in a browser page does with what the test window shows: a line
 // of Cyrillic text, five option buttons and a button that opens a message box. The web build's
-// first paint and download are measured against it.
+// first paint and download are measured against it. It carries the one font it draws with: the
+// Qt for the browser brings none.
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,6 +14,8 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Regular.ttf"));
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
     QWidget window;
     window.resize(608, 484);
     auto *label = new QLabel(QStringLiteral("Перед вами пол-бутылки"), &window);

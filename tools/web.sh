@@ -87,7 +87,8 @@ make_site() {
     cmake --install "$build" --prefix "$files" >/dev/null
     copy_licences "$files/licences"
     cp /usr/share/doc/emscripten/copyright "$files/licences/Emscripten.txt"
-    sed -i "s/@QT_VERSION@/$qt_source_version/g" "$files/licences.html"
+    sed -i "s/@QT_VERSION@/$qt_source_version/g; s/@QT_UPSTREAM_VERSION@/${qt_source_version%%+*}/g" \
+        "$files/licences.html"
     git -C "$root" archive --format=tar.gz --prefix=pol-butylki/ \
         -o "$files/pol-butylki-source.tar.gz" HEAD
     /usr/bin/python3 "$root/tools/seal-site.py" "$files" "$site" >/dev/null
