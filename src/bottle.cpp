@@ -77,7 +77,7 @@ void TForm1::startAgain()
     m_scoring.restart();
     // A new test starts where the first one did, with the keyboard in row 1: the row the focus was
     // in may have been greyed.
-    RadioGroup1->setFocus(Qt::OtherFocusReason);
+    RadioGroup1->focusTabStop(Qt::OtherFocusReason);
 }
 
 std::array<RatingGroup *, Scoring::RowCount> TForm1::ratingRows() const

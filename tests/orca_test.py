@@ -74,6 +74,9 @@ def main(program):
         press("5", "Конец теста", "Вы реалист")
         print("the verdict is heard with the end notice")
         press("Return", "Возврат")
+        # A new test: the first row, and the rating that has the keyboard.
+        press("space", "Наполовину пустая", "1", "not selected radio button")
+        print("a new test names the rating that has the keyboard")
         # The rules, read as their window opens.
         press("F10", "Снова")
         press("Right", "Выход")

@@ -149,6 +149,12 @@ bool RatingGroup::handleKey(int index, const QKeyEvent *key)
     }
 }
 
+void RatingGroup::focusTabStop(Qt::FocusReason reason)
+{
+    if (!m_items.isEmpty())
+        button(std::max(itemIndex(), 0))->setFocus(reason);
+}
+
 void RatingGroup::userChose()
 {
     updateTabStop();

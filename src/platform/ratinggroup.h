@@ -52,6 +52,9 @@ public:
     void setLastItemDescription(const QString &description);
 
     QRadioButton *button(int index) const;
+    // Gives the keyboard to the group's tab stop itself rather than to the group, which would pass
+    // it on: a screen reader then hears the item, as when Tab reaches it.
+    void focusTabStop(Qt::FocusReason reason);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
