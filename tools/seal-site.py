@@ -2,13 +2,13 @@
 
    seal-site.py [--uncompressed] FILES SITE
 
-The build is named after what its files hold (a hash of them all): the program (Qt's loader,
-bottle.js, bottle.wasm) goes into a folder of that name, and the page and the service worker are
-told the name, the program's size (for the page to show how far its download is) and the site's
-files (for the service worker to keep). Beside each file that compresses lie its brotli (.br) and
-gzip (.gz) forms, for a server to send to a browser that takes them. The same files give the same
-site, byte for byte. --uncompressed leaves the compressed forms out (for a server that
-compresses by itself, or a quick look).
+The build is named after what its files hold (a hash of them all but the program's source
+archive): the program (Qt's loader, bottle.js, bottle.wasm) goes into a folder of that name, and
+the page and the service worker are told the name, the program's size (for the page to show how
+far its download is) and the site's files (for the service worker to keep). Beside each file
+that compresses lie its brotli (.br) and gzip (.gz) forms, for a server to send to a browser that
+takes them. The same files give the same site, byte for byte. --uncompressed leaves the
+compressed forms out (for a server that compresses by itself, or a quick look).
 """
 import concurrent.futures
 import gzip
@@ -25,10 +25,16 @@ TOLD = ("index.html", "service-worker.js")
 COMPRESSED = (".html", ".js", ".wasm", ".webmanifest", ".txt")
 
 
+def source_archive(path):
+    """The program's source archive: downloaded only by whoever asks for it, so not kept for use
+    without a network, and no part of what the build is (it changes with every commit)."""
+    return path.name.endswith(".tar.gz")
+
+
 def build_name(files):
     digest = hashlib.sha256()
     for path in sorted(files.rglob("*")):
-        if path.is_file():
+        if path.is_file() and not source_archive(path):
             digest.update(str(path.relative_to(files)).encode() + b"\0")
             digest.update(hashlib.sha256(path.read_bytes()).digest())
     return digest.hexdigest()[:16]
@@ -55,11 +61,9 @@ def seal(files, site, compressed=True):
     (site / build).mkdir()
     for name in PROGRAM:
         (site / name).rename(site / build / name)
-    # The page is kept as the site's root; the worker is no file of its own to keep, nor is the
-    # program's source archive, which only whoever asks for it downloads.
+    # The page is kept as the site's root; the worker is no file of its own to keep.
     kept = sorted(str(path.relative_to(site)) for path in site.rglob("*")
-                  if path.is_file() and path.name not in TOLD
-                  and not path.name.endswith(".tar.gz"))
+                  if path.is_file() and path.name not in TOLD and not source_archive(path))
     told = {
         "@BUILD@": build,
         "@WASM_BYTES@": str((site / build / "bottle.wasm").stat().st_size),
