@@ -16,7 +16,8 @@ WAIT = 30.0  # seconds; Orca and Qt's bridge answer slowly on a loaded machine
 
 
 def spoken():
-    with open(LOG, encoding="utf-8") as log:
+    # Orca 48's echo of a digit key reaches the speech module as bytes that are not text.
+    with open(LOG, encoding="utf-8", errors="replace") as log:
         return log.read()
 
 
