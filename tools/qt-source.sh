@@ -1,7 +1,9 @@
 # Sourced by the scripts that build a Qt of their own (pack-windows.sh, web.sh), after
 # packages.sh: fetch_qt_source puts Debian's qt6-base source, its patch series applied, in
 # $cache/src, and sets qt_source (the folder) and qt_source_version; build_qt_once builds the parts
-# of a Qt the caller names from it. stage says which step a long script is at.
+# of a Qt the caller names from it; forget_build_of_other_qt keeps a build folder to one Qt;
+# copy_licences puts the licences of what a package carries beside it. stage says which step a
+# long script is at.
 
 # The builds' parallel jobs.
 jobs=$(nproc)
