@@ -1,6 +1,7 @@
 #include "browserpage.h"
 
 #include "apptitle.h"
+#include "pagemirror.h"
 #include "screenplace.h"
 
 #include <QApplication>
@@ -125,6 +126,7 @@ void adapt(QApplication &application)
                         val(true));
     QObject::connect(QGuiApplication::primaryScreen(), &QScreen::availableGeometryChanged,
                      &application, &keepWindowsInside);
+    new PageMirror(&application);
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, [] {
         val::global("window").call<bool>("dispatchEvent",
                                          val::global("Event").new_(val("bottleclosed")));

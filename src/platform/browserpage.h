@@ -18,6 +18,8 @@ class QApplication;
 //   mouse, so that a phone's user can close a window by its close box.
 // - The page is the program's screen. When it changes size (a resized browser window, a phone
 //   turned), every shown window is kept inside it, as the windows are placed on a small screen.
+// - A screen reader finds nothing of the program in the canvas: a mirror of the shown windows in
+//   HTML (PageMirror) is its way in.
 // - A program in a page cannot end: Qt hands the event loop to the browser, and exec() never
 //   returns. When the last window has closed, the program tells the page with a DOM event,
 //   "bottleclosed" on the page's window, and the page shows in place of the program that the

@@ -10,13 +10,6 @@
 
 namespace {
 
-// Whether the window a widget is in takes input: no modal window shows, or it is that window.
-bool takesInput(const QWidget *widget)
-{
-    const QWidget *modal = QApplication::activeModalWidget();
-    return !modal || modal == widget->window();
-}
-
 // A caption as it is read out: without the ampersand that marks its mnemonic.
 QString spoken(const QString &caption)
 {
@@ -162,6 +155,12 @@ QAccessibleInterface *modalAwareInterface(const QString &, QObject *object)
 }
 
 } // namespace
+
+bool takesInput(const QWidget *widget)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return !modal || modal == widget->window();
+}
 
 void installModalAwareAccessibility()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 // Assistive tools' actions on the program's buttons and menu commands, held off while a modal
 // window covers the window they are in, as Qt holds off the mouse and the keys there.
 //
@@ -13,3 +15,6 @@
 // They cover option buttons, push buttons and the commands of a menu bar; other widgets keep
 // Qt's interfaces. To be installed once, after the application object is made.
 void installModalAwareAccessibility();
+
+// Whether the window a widget is in takes input: no modal window shows, or it is that window.
+bool takesInput(const QWidget *widget);

@@ -1,0 +1,399 @@
+#include "pagemirror.h"
+
+#include "modalaccessibility.h"
+
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <emscripten/bind.h>
+
+#include <optional>
+#include <string>
+
+using emscripten::val;
+
+namespace {
+
+PageMirror *pageMirror = nullptr;
+
+void takePageEvent(val event)
+{
+    if (pageMirror)
+        pageMirror->pageEvent(event);
+}
+
+// Seen by a screen reader, not by the eye; a display of none would hide it from both.
+const char *const hidden = "position: absolute; left: 0; top: 0; width: 1px; height: 1px; "
+                           "margin: -1px; padding: 0; border: 0; overflow: hidden; "
+                           "clip-path: inset(50%); white-space: nowrap;";
+
+const char *const idPrefix = "mirrored-";
+
+// What a widget is in the mirror.
+enum class Kind { Held, Window, Text, Picture, Group, Option, Button, MenuBar, Command };
+
+Kind kindOf(const QAccessibleInterface *node)
+{
+    switch (node->role()) {
+    case QAccessible::Window:
+    case QAccessible::Dialog:
+    case QAccessible::AlertMessage:
+        return Kind::Window;
+    case QAccessible::StaticText:
+        return Kind::Text;
+    case QAccessible::Graphic:
+        return Kind::Picture;
+    case QAccessible::Grouping:
+        return Kind::Group;
+    case QAccessible::RadioButton:
+        return Kind::Option;
+    case QAccessible::Button:
+        return Kind::Button;
+    case QAccessible::MenuBar:
+        return Kind::MenuBar;
+    case QAccessible::MenuItem:
+        return Kind::Command;
+    default:
+        return Kind::Held;
+    }
+}
+
+const char *tagOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Window:
+        return "section";
+    case Kind::Text:
+        return "p";
+    case Kind::Option:
+    case Kind::Button:
+    case Kind::Command:
+        return "button";
+    default:
+        return "div";
+    }
+}
+
+bool holdsOptions(QAccessibleInterface *group)
+{
+    for (int i = 0; i < group->childCount(); ++i) {
+        if (group->child(i)->role() == QAccessible::RadioButton)
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::string> roleOf(Kind kind, QAccessibleInterface *node)
+{
+    const auto *widget = qobject_cast<const QWidget *>(node->object());
+    switch (kind) {
+    case Kind::Window:
+        if (node->role() == QAccessible::AlertMessage)
+            return "alertdialog";
+        return widget && widget->isModal() ? "dialog" : "region";
+    case Kind::Text:
+        if (node->object()->property("live").toBool())
+            return "status";
+        return std::nullopt;
+    case Kind::Picture:
+        return "img";
+    case Kind::Group:
+        return holdsOptions(node) ? "radiogroup" : "group";
+    case Kind::Option:
+        return "radio";
+    case Kind::MenuBar:
+        return "menubar";
+    case Kind::Command:
+        return "menuitem";
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> given(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return text.toStdString();
+}
+
+// An attribute that is there or not; one that says "true" or is left out.
+std::optional<std::string> flag(bool set)
+{
+    if (set)
+        return "";
+    return std::nullopt;
+}
+
+std::optional<std::string> truth(bool set)
+{
+    if (set)
+        return "true";
+    return std::nullopt;
+}
+
+// Each change is made only where something changed: a screen reader may read out a change that
+// changes nothing.
+void setAttribute(val &element, const char *name, const std::optional<std::string> &value)
+{
+    const val current = element.call<val>("getAttribute", std::string(name));
+    if (!value) {
+        if (!current.isNull())
+            element.call<void>("removeAttribute", std::string(name));
+    } else if (current.isNull() || current.as<std::string>() != *value) {
+        element.call<void>("setAttribute", std::string(name), *value);
+    }
+}
+
+void setText(val &element, const std::string &text)
+{
+    if (element["textContent"].as<std::string>() != text)
+        element.set("textContent", text);
+}
+
+void describe(val &element, Kind kind, QAccessibleInterface *node)
+{
+    const QAccessible::State state = node->state();
+    const std::optional<std::string> name = given(node->text(QAccessible::Name));
+    setAttribute(element, "role", roleOf(kind, node));
+    setAttribute(element, "aria-description", given(node->text(QAccessible::Description)));
+    switch (kind) {
+    case Kind::Window: {
+        const auto *window = qobject_cast<const QWidget *>(node->object());
+        setAttribute(element, "aria-label", name);
+        setAttribute(element, "aria-modal", truth(window && window->isModal()));
+        setAttribute(element, "inert", flag(window && !takesInput(window)));
+        setAttribute(element, "tabindex", "-1");
+        break;
+    }
+    case Kind::Text:
+        setText(element, name.value_or(std::string()));
+        break;
+    case Kind::Picture:
+    case Kind::MenuBar:
+        setAttribute(element, "aria-label", name);
+        break;
+    case Kind::Group:
+        setAttribute(element, "aria-label", name);
+        setAttribute(element, "aria-disabled", truth(state.disabled));
+        break;
+    case Kind::Option:
+        setAttribute(element, "aria-checked", state.checked ? "true" : "false");
+        [[fallthrough]];
+    case Kind::Button:
+    case Kind::Command:
+        setAttribute(element, "type", "button");
+        setAttribute(element, "disabled", flag(state.disabled));
+        setText(element, name.value_or(std::string()));
+        break;
+    case Kind::Held:
+        break;
+    }
+}
+
+// The element at a position among a parent's, moved there only if it is not there already:
+// moving the element that has the page's focus would take the focus away.
+void place(val &parent, val &element, int position)
+{
+    const val there = parent["children"][position];
+    if (!there.strictlyEquals(element))
+        parent.call<void>("insertBefore", element, there.isUndefined() ? val::null() : there);
+}
+
+void removeFrom(val &parent, int position)
+{
+    while (parent["children"]["length"].as<int>() > position)
+        parent["lastElementChild"].call<void>("remove");
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(bottle_page_mirror)
+{
+    emscripten::function("bottleMirrorEvent", &takePageEvent);
+}
+
+PageMirror::PageMirror(QObject *parent)
+    : QObject(parent), m_root(val::global("document").call<val>("createElement", val("div")))
+{
+    pageMirror = this;
+    m_root.call<void>("setAttribute", val("style"), val(hidden));
+    val document = val::global("document");
+    document["body"].call<void>("appendChild", m_root);
+    const val listener = val::module_property("bottleMirrorEvent");
+    m_root.call<void>("addEventListener", val("click"), listener);
+    m_root.call<void>("addEventListener", val("keydown"), listener);
+    document.call<void>("addEventListener", val("focusin"), listener, val(true));
+
+    m_update.setSingleShot(true);
+    m_update.setInterval(0);
+    connect(&m_update, &QTimer::timeout, this, &PageMirror::update);
+    connect(qApp, &QApplication::focusChanged, this, &PageMirror::scheduleUpdate);
+    qApp->installEventFilter(this);
+}
+
+PageMirror::~PageMirror()
+{
+    pageMirror = nullptr;
+}
+
+bool PageMirror::eventFilter(QObject *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Paint:
+    case QEvent::EnabledChange:
+    case QEvent::WindowTitleChange:
+    case QEvent::WindowActivate:
+        scheduleUpdate();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void PageMirror::scheduleUpdate()
+{
+    if (!m_update.isActive())
+        m_update.start();
+}
+
+void PageMirror::update()
+{
+    Elements kept;
+    int position = 0;
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    for (int i = 0; i < application->childCount(); ++i)
+        mirror(application->child(i), m_root, position, kept);
+    removeFrom(m_root, position);
+    m_elements.swap(kept);
+    followQtFocus();
+}
+
+void PageMirror::mirror(QAccessibleInterface *node, val &parent, int &position, Elements &kept)
+{
+    if (!node || node->state().invisible)
+        return;
+    const Kind kind = kindOf(node);
+    if (kind == Kind::Held) {
+        for (int i = 0; i < node->childCount(); ++i)
+            mirror(node->child(i), parent, position, kept);
+        return;
+    }
+    const QAccessible::Id id = QAccessible::uniqueId(node);
+    const auto known = m_elements.find(id);
+    val element = known != m_elements.end()
+                      ? known->second
+                      : val::global("document").call<val>("createElement", val(tagOf(kind)));
+    element.set("id", idPrefix + std::to_string(id));
+    kept.emplace(id, element);
+    place(parent, element, position++);
+    describe(element, kind, node);
+    int inner = 0;
+    for (int i = 0; i < node->childCount(); ++i)
+        mirror(node->child(i), element, inner, kept);
+    removeFrom(element, inner);
+}
+
+QAccessibleInterface *PageMirror::mirrored(const val &target) const
+{
+    const val element = target.call<val>("closest", std::string("[id^=") + idPrefix + "]");
+    if (element.isNull())
+        return nullptr;
+    const std::string id = element["id"].as<std::string>().substr(std::string(idPrefix).size());
+    return QAccessible::accessibleInterface(static_cast<QAccessible::Id>(std::stoul(id)));
+}
+
+void PageMirror::followQtFocus()
+{
+    if (!m_pageFocusInMirror)
+        return;
+    QObject *focus = QApplication::focusWidget();
+    if (!focus)
+        focus = QApplication::activeWindow();
+    // The nearest mirrored of the focused widget and those that hold it.
+    for (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(focus); node;
+         node = node->parent()) {
+        const auto known = m_elements.find(QAccessible::uniqueId(node));
+        if (known == m_elements.end())
+            continue;
+        if (!known->second.strictlyEquals(val::global("document")["activeElement"]))
+            known->second.call<void>("focus");
+        return;
+    }
+}
+
+void PageMirror::followPageFocus(const val &target)
+{
+    m_pageFocusInMirror = m_root.call<bool>("contains", target);
+    QAccessibleInterface *node = m_pageFocusInMirror ? mirrored(target) : nullptr;
+    auto *widget = node ? qobject_cast<QWidget *>(node->object()) : nullptr;
+    if (!widget || !takesInput(widget) || widget->hasFocus())
+        return;
+    widget->activateWindow();
+    if (!widget->isWindow())
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+void PageMirror::activate(const val &target)
+{
+    const val control = target.call<val>("closest", val("button"));
+    QAccessibleInterface *node = control.isNull() ? nullptr : mirrored(control);
+    QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;
+    if (!actions)
+        return;
+    // The first action is the control's own: toggle, press.
+    const QStringList names = actions->actionNames();
+    if (!names.isEmpty())
+        actions->doAction(names.first());
+}
+
+void PageMirror::passKeyOn(const val &event)
+{
+    if (event["ctrlKey"].as<bool>() || event["altKey"].as<bool>() || event["metaKey"].as<bool>())
+        return;
+    const std::string name = event["key"].as<std::string>();
+    int key = 0;
+    QString text;
+    if (name == "Escape")
+        key = Qt::Key_Escape;
+    else if (name == "ArrowLeft")
+        key = Qt::Key_Left;
+    else if (name == "ArrowRight")
+        key = Qt::Key_Right;
+    else if (name == "ArrowUp")
+        key = Qt::Key_Up;
+    else if (name == "ArrowDown")
+        key = Qt::Key_Down;
+    else if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+        key = Qt::Key_0 + (name[0] - '0');
+        text = QString::fromStdString(name);
+    }
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        focus = QApplication::activeWindow();
+    if (!key || !focus || !takesInput(focus))
+        return;
+    event.call<void>("preventDefault");
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(focus, &release);
+}
+
+void PageMirror::pageEvent(const val &event)
+{
+    const std::string type = event["type"].as<std::string>();
+    if (type == "focusin")
+        followPageFocus(event["target"]);
+    else if (type == "click") {
+        // Whoever activates a mirrored control is in the mirror, wherever the page's focus is.
+        m_pageFocusInMirror = true;
+        activate(event["target"]);
+    } else if (type == "keydown")
+        passKeyOn(event);
+}

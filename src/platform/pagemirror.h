@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QAccessible>
+#include <QObject>
+#include <QTimer>
+
+#include <emscripten/val.h>
+
+#include <unordered_map>
+
+class QAccessibleInterface;
+class QWidget;
+
+// A screen reader's way into the program in a web page (Qt for WebAssembly), where Qt 6.4's page
+// platform gives assistive technology nothing but the canvas it draws on.
+//
+// Beside the canvas, visually hidden, the mirror keeps the shown windows as HTML made from the
+// widgets' accessible interfaces (role, name, description, states, actions), not from their
+// layout: a window as a region named by its title and described as it is, or where it is shown
+// modally as a dialog (a message box as an alert dialog); a text as a paragraph; an option group
+// as a radio group of its option buttons; push buttons; a menu bar of its commands. A text that a
+// form gives the dynamic property "live" is a status region, which a screen reader reads out when
+// it changes. What holds widgets without being one to the user (the central area) is left out;
+// what it holds is not.
+//
+// Qt 6.4 raises no accessibility event where no platform bridge listens, as in a page, so the
+// mirror follows the widgets' own events instead: whenever a widget is shown, hidden, enabled,
+// focused or drawn, the mirror is brought up to date once the program is idle, changing only what
+// has changed (a status region is read out only when its text is new).
+//
+// Input in the mirror is the program's own. A click on a mirrored control (what a screen reader
+// sends to activate it) asks for that control's accessible action, which is refused under a modal
+// window as any assistive tool's is, and the windows a modal window covers are inert. Qt's focus
+// follows the page's focus onto a mirrored control, and while the page's focus is in the mirror,
+// it follows Qt's focus. There Tab, Space and Enter are the page's own; Escape, the arrow keys and
+// the digits go to Qt's focus, as from the canvas. Keyboard users keep the canvas: the mirror
+// takes the page's focus only where something put it in the mirror.
+class PageMirror : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PageMirror(QObject *parent = nullptr);
+    ~PageMirror() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // A click, a key or a change of focus on the page, for the mirror to act on.
+    void pageEvent(const emscripten::val &event);
+
+private:
+    using Elements = std::unordered_map<QAccessible::Id, emscripten::val>;
+
+    void scheduleUpdate();
+    void update();
+    void mirror(QAccessibleInterface *node, emscripten::val &parent, int &position, Elements &kept);
+    void followQtFocus();
+    void followPageFocus(const emscripten::val &target);
+    void activate(const emscripten::val &target);
+    void passKeyOn(const emscripten::val &event);
+    QAccessibleInterface *mirrored(const emscripten::val &target) const;
+
+    emscripten::val m_root;
+    Elements m_elements;
+    QTimer m_update;
+    bool m_pageFocusInMirror = false;
+};
