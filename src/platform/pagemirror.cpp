@@ -278,7 +278,10 @@ void PageMirror::mirror(QAccessibleInterface *node, val &parent, int &position, 
 {
     if (!node || node->state().invisible)
         return;
-    const Kind kind = kindOf(node);
+    Kind kind = kindOf(node);
+    // A picture that nobody has named is decoration.
+    if (kind == Kind::Picture && node->text(QAccessible::Name).isEmpty())
+        kind = Kind::Held;
     if (kind == Kind::Held) {
         for (int i = 0; i < node->childCount(); ++i)
             mirror(node->child(i), parent, position, kept);
@@ -358,8 +361,14 @@ void PageMirror::passKeyOn(const val &event)
         return;
     const std::string name = event["key"].as<std::string>();
     int key = 0;
+    Qt::KeyboardModifiers modifiers;
     QString text;
-    if (name == "Escape")
+    if (name == "Tab" && event["shiftKey"].as<bool>()) {
+        key = Qt::Key_Backtab;
+        modifiers = Qt::ShiftModifier;
+    } else if (name == "Tab")
+        key = Qt::Key_Tab;
+    else if (name == "Escape")
         key = Qt::Key_Escape;
     else if (name == "ArrowLeft")
         key = Qt::Key_Left;
@@ -379,9 +388,9 @@ void PageMirror::passKeyOn(const val &event)
     if (!key || !focus || !takesInput(focus))
         return;
     event.call<void>("preventDefault");
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(focus, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(focus, &release);
 }
 
@@ -396,4 +405,10 @@ void PageMirror::pageEvent(const val &event)
         activate(event["target"]);
     } else if (type == "keydown")
         passKeyOn(event);
+    else
+        return;
+    // Brought up to date before the page's next event: a key pressed right after this one goes to
+    // the control Qt's focus has moved to.
+    m_update.stop();
+    update();
 }

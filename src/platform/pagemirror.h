@@ -32,9 +32,11 @@ class QWidget;
 // sends to activate it) asks for that control's accessible action, which is refused under a modal
 // window as any assistive tool's is, and the windows a modal window covers are inert. Qt's focus
 // follows the page's focus onto a mirrored control, and while the page's focus is in the mirror,
-// it follows Qt's focus. There Tab, Space and Enter are the page's own; Escape, the arrow keys and
-// the digits go to Qt's focus, as from the canvas. Keyboard users keep the canvas: the mirror
-// takes the page's focus only where something put it in the mirror.
+// it follows Qt's focus. There Space and Enter activate the focused control, as the page's own
+// buttons; Tab, Escape, the arrow keys and the digits go to Qt's focus, as from the canvas, so that
+// the keyboard moves through the windows as it does there. Keyboard users keep the canvas: the
+// mirror takes the page's focus only where something put it in the mirror (a screen reader, a
+// click in it).
 class PageMirror : public QObject
 {
     Q_OBJECT

@@ -50,6 +50,12 @@ TEST_FRAME, RULES_FRAME, ABOUT_FRAME = (window_map.outer_geometry(form)
 SAME = 3.0
 # On a page the browser scales, the text's edges differ more (a window not there differs by 25).
 SAME_SCALED = 10.0
+# What the test window says: its title, its labels' texts and its rows' statements.
+TITLE = window_map.texts("bottle.ui", "windowTitle")["TForm1"]
+TEST_TEXTS = window_map.texts("bottle.ui")
+STATEMENTS = [window_map.texts("bottle.ui", "accessibleName")[f"RadioGroup{row}"]
+              for row in range(1, 5)]
+VERDICTS = {1: "Вы пессимист", 3: "Вы реалист", 5: "Вы оптимист"}
 CLOSED = "Тест закрыт. Чтобы начать его снова, обновите страницу."
 NOT_LOADED = ("Тест не загрузился: связь с сайтом прервалась или на нём не нашлось нужного "
               "файла. Проверьте подключение к интернету и нажмите «Повторить».")
@@ -489,6 +495,293 @@ class OnDesktopPage(InBrowser):
         self.page.client, likeness = self.page.find(START, self.page.test_window_place(),
                                                     timeout=120)
         self.assertLess(likeness, self.page.same, "no fresh test after starting again")
+        self.assert_fresh_test()
+
+
+class Read:
+    """A node of the page's accessibility tree, as a screen reader meets it: its role, name,
+    description and states, and the nodes below it that are not ignored (an ignored node's own
+    in its place)."""
+
+    def __init__(self, tree, node):
+        self.tree, self.node = tree, node
+        self.role = node.get("role", {}).get("value", "")
+        self.name = node.get("name", {}).get("value", "")
+        self.description = node.get("description", {}).get("value", "")
+        self.states = {state["name"]: state["value"].get("value")
+                       for state in node.get("properties", [])}
+        self.element = node.get("backendDOMNodeId")
+
+    def children(self):
+        for child in self.node.get("childIds", []):
+            if child not in self.tree:
+                continue
+            read = Read(self.tree, self.tree[child])
+            if read.node.get("ignored"):
+                yield from read.children()
+            else:
+                yield read
+
+    def all(self, role, name=None):
+        """Every node of that role (and name) below this one, in reading order."""
+        for child in self.children():
+            if child.role == role and name in (None, child.name):
+                yield child
+            yield from child.all(role, name)
+
+    def one(self, role, name=None):
+        found = list(self.all(role, name))
+        if len(found) != 1:
+            raise AssertionError(f"{len(found)} nodes {role} «{name}» in {self.outline()}")
+        return found[0]
+
+    def text(self):
+        """What a screen reader reads of it in browse mode, texts joined by a space."""
+        return " ".join(text.name for text in self.all("StaticText"))
+
+    def outline(self, depth=0):
+        lines = ["  " * depth + f"{self.role} «{self.name}» {self.states}"]
+        lines += [child.outline(depth + 1) for child in self.children()
+                  if child.role not in ("StaticText", "InlineTextBox")]
+        return "\n".join(lines)
+
+
+class ForScreenReader(InBrowser):
+    """The page as a screen reader meets it, from Chromium's accessibility tree: the program's
+    windows mirrored beside the canvas, taken through by activating their controls alone, and
+    the keyboard in the mirror moving Qt's focus, and Qt's focus moving the page's."""
+
+    def setUp(self):
+        super().setUp()
+        self.driver = self.page.driver
+        self.test_window = self.wait_for(lambda page: page.one("region", TITLE))
+
+    def read(self):
+        """The page's accessibility tree now, from its root."""
+        nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        tree = {node["nodeId"]: node for node in nodes}
+        return Read(tree, nodes[0])
+
+    def wait_for(self, check, timeout=10):
+        """What check gives of the page's tree, once it gives something (it may fail till
+        then)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            page = self.read()
+            try:
+                found = check(page)
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
+                found = None
+            if found:
+                return found
+            if time.monotonic() > deadline:
+                raise AssertionError(f"not on the page: {page.outline()}")
+            time.sleep(0.2)
+
+    def call_on(self, node, function):
+        element = self.driver.execute_cdp_cmd("DOM.resolveNode",
+                                              {"backendNodeId": node.element})["object"]
+        return self.driver.execute_cdp_cmd("Runtime.callFunctionOn", {
+            "objectId": element["objectId"], "functionDeclaration": function,
+            "returnByValue": True})["result"].get("value")
+
+    def activate(self, node):
+        """What a screen reader sends to activate a control: a click on its element."""
+        self.call_on(node, "function() { this.click(); }")
+
+    def activate_ignoring_inertness(self, node):
+        """A click on an element of a window that a modal window makes inert, as a tool that
+        took no notice of it would send."""
+        self.call_on(node, "function() { const covered = this.closest('[inert]');"
+                           "  if (covered) covered.inert = false; this.click(); }")
+
+    def focused(self):
+        """The node that has the page's focus."""
+        nodes = [node for node in self.read().all("radio") if node.states.get("focused")]
+        nodes += [node for role in ("button", "dialog", "alertdialog")
+                  for node in self.read().all(role) if node.states.get("focused")]
+        self.assertEqual(len(nodes), 1, [node.name for node in nodes])
+        return nodes[0]
+
+    def wait_for_focus(self, role, name, within):
+        """Waits for the page's focus on a node (of a rating row, a window)."""
+        return self.wait_for(lambda page: (node := self.focused()).role == role
+                             and node.name == name and within(page, node) and node)
+
+    def row(self, page, number):
+        return page.one("region", TITLE).one("radiogroup", STATEMENTS[number - 1])
+
+    def rows(self, page):
+        """Each rating row's name, whether it is open, and its checked rating, or None."""
+        rows = []
+        for group in page.one("region", TITLE).all("radiogroup"):
+            options = list(group.all("radio"))
+            self.assertEqual([option.name for option in options], ["1", "2", "3", "4", "5"])
+            self.assertTrue(all(option.states.get("disabled", False)
+                                == group.states.get("disabled", False) for option in options))
+            checked = [int(option.name) for option in options
+                       if option.states.get("checked") == "true"]
+            rows.append((group.name, not group.states.get("disabled", False),
+                         checked[0] if checked else None))
+        return rows
+
+    def assert_rows(self, *expected):
+        """The rows open and checked as given: each (open, rating or None)."""
+        self.wait_for(lambda page: self.rows(page) == [
+            (statement, *row) for statement, row in zip(STATEMENTS, expected)])
+
+    def test_the_windows_read_out(self):
+        """At the start: the test window as a region of texts, rows, buttons and menu, row 1 open;
+        the rules and the about window as dialogs of their texts. The keyboard stays on the
+        canvas."""
+        page = self.read()
+        self.assertEqual(self.test_window.description, TEST_TEXTS["Label1"])
+        self.assertTrue({TEST_TEXTS[label] for label in TEST_TEXTS if label.startswith("Label")}
+                        <= {text.name for text in self.test_window.all("StaticText")})
+        self.assertEqual(self.rows(page), [(STATEMENTS[0], True, None)]
+                         + [(statement, False, None) for statement in STATEMENTS[1:]])
+        first = list(self.row(page, 1).all("radio"))
+        self.assertEqual((first[0].description, first[-1].description), ("Не уверен", "Уверен"))
+        self.assertEqual([button.name for button in self.test_window.all("button")],
+                         ["Выход", "Возврат"])
+        self.assertEqual([item.name for item in self.test_window.one("menubar").all("menuitem")],
+                         list(COMMANDS))
+        verdict = self.test_window.one("status")
+        self.assertEqual((verdict.text(), verdict.states.get("live")), ("", "polite"))
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"),
+                         "program")
+        for command, form in (("Правила", "Unit2.ui"), ("О программе", "Unit3.ui.in")):
+            with self.subTest(command):
+                self.activate(self.test_window.one("menuitem", command))
+                title, = window_map.texts(form, "windowTitle").values()
+                window = self.wait_for(lambda page: page.one("dialog", title))
+                self.assertEqual(window.states.get("modal"), True)
+                # The about window's last line names the Qt the program was built with.
+                texts = {text for name, text in window_map.texts(form).items()
+                         if name.startswith("Label") and "@" not in text}
+                # The mirror's text is read as a page's, its runs of spaces as one.
+                self.assertTrue({" ".join(text.split()) for text in texts}
+                                <= {text.name for text in window.all("StaticText")},
+                                window.outline())
+                self.assertEqual(list(self.read().all("region")), [], "the test window not inert")
+                self.wait_for_focus("dialog", title, lambda page, node: True)
+                self.page.press(Keys.ESCAPE)
+                self.wait_for(lambda page: page.one("region", TITLE))
+
+    def test_whole_tests_by_activation(self):
+        """Each band by activating the mirrored options alone: each rating checked and the next
+        row opened; the end notice an alert dialog that says the verdict; the verdict in the
+        status region, and on the canvas once the notice is gone; «Снова» from the mirrored menu
+        gives a fresh test."""
+        for rating in (1, 3, 5):
+            with self.subTest(rating=rating):
+                for row in range(1, 5):
+                    self.activate(self.row(self.read(), row).one("radio", str(rating)))
+                    if row < 4:
+                        self.assert_rows(*[(other <= row + 1, rating if other <= row else None)
+                                           for other in range(1, 5)])
+                notice = self.wait_for(lambda page: page.one("alertdialog"))
+                self.assertEqual((notice.text(), notice.description),
+                                 ("Конец теста OK", VERDICTS[rating]))
+                self.activate(notice.one("button", "OK"))
+                self.assert_rows(*[(False, rating)] * 4)
+                self.assertEqual(self.read().one("status").text(), VERDICTS[rating])
+                self.assert_verdict(rating)
+                self.activate(self.read().one("menuitem", "Снова"))
+                self.assert_rows((True, None), *[(False, None)] * 3)
+                self.assertEqual(self.read().one("status").text(), VERDICTS[rating])
+                self.assert_fresh_test()
+
+    def test_nothing_under_a_modal_window(self):
+        """Under the rules window, the about window and the end notice the test window is inert,
+        and a click on a mirrored control of it even so (a rating, «Возврат», «Снова») changes
+        nothing, in the tree or on the canvas. Escape closes each window, Enter on OK the
+        notice, and the page's focus goes back with Qt's."""
+        self.activate(self.row(self.read(), 1).one("radio", "3"))
+        self.assert_rows((True, 3), (True, None), (False, None), (False, None))
+        for cover in ("Правила", "О программе", "the end notice"):
+            with self.subTest(cover):
+                if cover == "the end notice":
+                    for row in (2, 3):
+                        self.activate(self.row(self.read(), row).one("radio", "2"))
+                    self.assert_rows((True, 3), (True, 2), (True, 2), (True, None))
+                page = self.read()
+                covered = [self.row(page, row).one("radio", "4") for row in (1, 2)]
+                covered += [page.one("button", "Возврат"), page.one("menuitem", "Снова")]
+                if cover == "the end notice":
+                    self.activate(self.row(page, 4).one("radio", "2"))
+                    window = self.wait_for(lambda page: page.one("alertdialog"))
+                    answered = [(False, 3)] + [(False, 2)] * 3
+                    before = None
+                else:
+                    answered = [(True, 3), (True, None), (False, None), (False, None)]
+                    before = self.page.settled()
+                    self.activate(page.one("menuitem", cover))
+                    window = self.wait_for(lambda page: page.one("dialog"))
+                self.assertEqual(list(self.read().all("region")), [], "the test window not inert")
+                shown = self.page.settled(unlike=before)
+                for control in covered:
+                    self.activate(control)
+                    self.activate_ignoring_inertness(control)
+                self.assertEqual(self.page.settled().tobytes(), shown.tobytes(),
+                                 "a covered control changed the page")
+                if cover == "the end notice":
+                    self.wait_for_focus("button", "OK", lambda page, node: node.role == "button")
+                    self.page.press(Keys.ENTER)
+                else:
+                    self.wait_for_focus("dialog", window.name, lambda page, node: True)
+                    self.page.press(Keys.ESCAPE)
+                self.assert_rows(*answered)
+                if before is not None:
+                    self.assertEqual(self.page.settled(unlike=shown).tobytes(), before.tobytes())
+                else:
+                    self.assertEqual(self.read().one("status").text(), VERDICTS[1])
+                focus = self.focused()
+                self.assertIn(focus.element, {node.element for role in ("radio", "button")
+                                              for node in self.read().one("region", TITLE)
+                                              .all(role)}, focus.name)
+                if cover == "the end notice":
+                    self.assertEqual(focus.name, "Возврат")
+
+    def test_keyboard_in_the_mirror(self):
+        """The page's focus put on an option takes Qt's there; the arrows, a digit, Tab and
+        Shift+Tab pressed there move Qt's focus or choose, Space and Enter choose, and the page's
+        focus follows Qt's: along the rows, to the notice's OK, back to «Возврат», and after a
+        restart to row 1."""
+        def on_row(number):
+            return lambda page, node: node.element in {
+                option.element for option in self.row(page, number).all("radio")}
+        self.driver.execute_cdp_cmd("DOM.focus", {
+            "backendNodeId": self.row(self.read(), 1).one("radio", "2").element})
+        self.page.press(Keys.ARROW_RIGHT)
+        self.wait_for_focus("radio", "3", on_row(1))
+        self.assert_rows((True, None), *[(False, None)] * 3)
+        self.page.press("4")
+        self.assert_rows((True, 4), (True, None), (False, None), (False, None))
+        self.page.press(Keys.TAB)
+        self.wait_for_focus("radio", "1", on_row(2))
+        actions = ActionBuilder(self.driver)
+        actions.key_action.key_down(Keys.SHIFT).key_down(Keys.TAB).key_up(Keys.TAB) \
+            .key_up(Keys.SHIFT)
+        actions.perform()
+        self.wait_for_focus("radio", "4", on_row(1))
+        self.page.press(Keys.TAB, Keys.SPACE)
+        self.assert_rows((True, 4), (True, 1), (True, None), (False, None))
+        self.page.press(Keys.TAB, Keys.ARROW_RIGHT)
+        self.wait_for_focus("radio", "2", on_row(3))
+        self.page.press(Keys.ENTER)
+        self.assert_rows((True, 4), (True, 1), (True, 2), (True, None))
+        self.page.press(Keys.TAB, "5")
+        self.wait_for_focus("button", "OK", lambda page, node: True)
+        self.assertEqual(self.read().one("alertdialog").description, VERDICTS[3])
+        self.page.press(Keys.ENTER)
+        self.wait_for_focus("button", "Возврат", lambda page, node: True)
+        self.assert_verdict(3)
+        self.page.press(Keys.SPACE)
+        self.wait_for_focus("radio", "1", on_row(1))
+        self.assert_rows((True, None), *[(False, None)] * 3)
         self.assert_fresh_test()
 
 

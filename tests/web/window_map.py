@@ -33,6 +33,17 @@ def outer_geometry(form):
     return tuple(int(rect.find(key).text) for key in ("x", "y", "width", "height"))
 
 
+def texts(form, kind="text"):
+    """Each named widget's text (or another string property, such as its accessibleName) in the
+    form, as it is given there."""
+    found = {}
+    for widget in ElementTree.parse(RESOURCES / form).iter("widget"):
+        text = widget.find(f"property[@name='{kind}']/string")
+        if text is not None:
+            found[widget.get("name")] = text.text
+    return found
+
+
 TEST_WINDOW = widget_rects("bottle.ui")
 # The ratings' values, 1 to 5, are their columns.
 COLUMNS = 5
