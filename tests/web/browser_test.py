@@ -357,6 +357,9 @@ class OnDesktopPage(InBrowser):
         self.assert_verdict(5)
         self.page.press(Keys.F10, Keys.ENTER)
         self.assert_fresh_test()
+        # The mirror for screen readers took none of it: the keys stayed with the canvas.
+        self.assertEqual(self.page.driver.execute_script("return document.activeElement.id"),
+                         "program")
 
     def test_again_from_the_menu(self):
         """«Снова» clears every row and keeps the last verdict."""
