@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 using emscripten::val;
 
@@ -193,6 +194,13 @@ void describe(val &element, Kind kind, QAccessibleInterface *node)
     }
 }
 
+val created(Kind kind, QAccessible::Id id)
+{
+    val element = val::global("document").call<val>("createElement", val(tagOf(kind)));
+    element.set("id", idPrefix + std::to_string(id));
+    return element;
+}
+
 // The element at a position among a parent's, moved there only if it is not there already:
 // moving the element that has the page's focus would take the focus away.
 void place(val &parent, val &element, int position)
@@ -206,6 +214,41 @@ void removeFrom(val &parent, int position)
 {
     while (parent["children"]["length"].as<int>() > position)
         parent["lastElementChild"].call<void>("remove");
+}
+
+// Where Qt's keys go: the focused widget, or the active window where no widget has the focus.
+QWidget *keyboardWidget()
+{
+    if (QWidget *focus = QApplication::focusWidget())
+        return focus;
+    return QApplication::activeWindow();
+}
+
+// The keys passed on to Qt by the names the page gives them, Tab with Shift as Qt's Backtab.
+struct PassedKey
+{
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+std::optional<PassedKey> passedKey(const val &event)
+{
+    if (event["ctrlKey"].as<bool>() || event["altKey"].as<bool>() || event["metaKey"].as<bool>())
+        return std::nullopt;
+    const std::string name = event["key"].as<std::string>();
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return PassedKey{Qt::Key_0 + (name[0] - '0'), {}, QString::fromStdString(name)};
+    if (name == "Tab" && event["shiftKey"].as<bool>())
+        return PassedKey{Qt::Key_Backtab, Qt::ShiftModifier, {}};
+    static const std::pair<const char *, Qt::Key> named[] = {
+        {"Tab", Qt::Key_Tab},          {"Escape", Qt::Key_Escape}, {"ArrowLeft", Qt::Key_Left},
+        {"ArrowRight", Qt::Key_Right}, {"ArrowUp", Qt::Key_Up},    {"ArrowDown", Qt::Key_Down}};
+    for (const auto &[page, qt] : named) {
+        if (name == page)
+            return PassedKey{qt, {}, {}};
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -289,10 +332,7 @@ void PageMirror::mirror(QAccessibleInterface *node, val &parent, int &position, 
     }
     const QAccessible::Id id = QAccessible::uniqueId(node);
     const auto known = m_elements.find(id);
-    val element = known != m_elements.end()
-                      ? known->second
-                      : val::global("document").call<val>("createElement", val(tagOf(kind)));
-    element.set("id", idPrefix + std::to_string(id));
+    val element = known != m_elements.end() ? known->second : created(kind, id);
     kept.emplace(id, element);
     place(parent, element, position++);
     describe(element, kind, node);
@@ -315,11 +355,8 @@ void PageMirror::followQtFocus()
 {
     if (!m_pageFocusInMirror)
         return;
-    QObject *focus = QApplication::focusWidget();
-    if (!focus)
-        focus = QApplication::activeWindow();
     // The nearest mirrored of the focused widget and those that hold it.
-    for (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(focus); node;
+    for (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(keyboardWidget()); node;
          node = node->parent()) {
         const auto known = m_elements.find(QAccessible::uniqueId(node));
         if (known == m_elements.end())
@@ -357,41 +394,15 @@ void PageMirror::activate(const val &target)
 
 void PageMirror::passKeyOn(const val &event)
 {
-    if (event["ctrlKey"].as<bool>() || event["altKey"].as<bool>() || event["metaKey"].as<bool>())
-        return;
-    const std::string name = event["key"].as<std::string>();
-    int key = 0;
-    Qt::KeyboardModifiers modifiers;
-    QString text;
-    if (name == "Tab" && event["shiftKey"].as<bool>()) {
-        key = Qt::Key_Backtab;
-        modifiers = Qt::ShiftModifier;
-    } else if (name == "Tab")
-        key = Qt::Key_Tab;
-    else if (name == "Escape")
-        key = Qt::Key_Escape;
-    else if (name == "ArrowLeft")
-        key = Qt::Key_Left;
-    else if (name == "ArrowRight")
-        key = Qt::Key_Right;
-    else if (name == "ArrowUp")
-        key = Qt::Key_Up;
-    else if (name == "ArrowDown")
-        key = Qt::Key_Down;
-    else if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-        key = Qt::Key_0 + (name[0] - '0');
-        text = QString::fromStdString(name);
-    }
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus)
-        focus = QApplication::activeWindow();
-    if (!key || !focus || !takesInput(focus))
+    const std::optional<PassedKey> passed = passedKey(event);
+    QWidget *target = keyboardWidget();
+    if (!passed || !target || !takesInput(target))
         return;
     event.call<void>("preventDefault");
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QCoreApplication::sendEvent(focus, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QCoreApplication::sendEvent(focus, &release);
+    QKeyEvent press(QEvent::KeyPress, passed->key, passed->modifiers, passed->text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, passed->key, passed->modifiers, passed->text);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 void PageMirror::pageEvent(const val &event)

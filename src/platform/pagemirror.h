@@ -9,7 +9,6 @@
 #include <unordered_map>
 
 class QAccessibleInterface;
-class QWidget;
 
 // A screen reader's way into the program in a web page (Qt for WebAssembly), where Qt 6.4's page
 // platform gives assistive technology nothing but the canvas it draws on.
