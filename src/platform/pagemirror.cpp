@@ -80,7 +80,8 @@ const char *tagOf(Kind kind)
 bool holdsOptions(QAccessibleInterface *group)
 {
     for (int i = 0; i < group->childCount(); ++i) {
-        if (group->child(i)->role() == QAccessible::RadioButton)
+        const QAccessibleInterface *item = group->child(i);
+        if (item && item->role() == QAccessible::RadioButton)
             return true;
     }
     return false;
