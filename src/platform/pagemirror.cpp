@@ -17,6 +17,8 @@ using emscripten::val;
 
 namespace {
 
+using Element = PageMirror::Element;
+
 PageMirror *pageMirror = nullptr;
 
 void takePageEvent(val event)
@@ -138,24 +140,27 @@ std::optional<std::string> truth(bool set)
 
 // Each change is made only where something changed: a screen reader may read out a change that
 // changes nothing.
-void setAttribute(val &element, const char *name, const std::optional<std::string> &value)
+void setAttribute(Element &element, const char *name, const std::optional<std::string> &value)
 {
-    const val current = element.call<val>("getAttribute", std::string(name));
-    if (!value) {
-        if (!current.isNull())
-            element.call<void>("removeAttribute", std::string(name));
-    } else if (current.isNull() || current.as<std::string>() != *value) {
-        element.call<void>("setAttribute", std::string(name), *value);
+    const auto written = element.attributes.find(name);
+    if (value && (written == element.attributes.end() || written->second != *value)) {
+        element.node.call<void>("setAttribute", std::string(name), *value);
+        element.attributes[name] = *value;
+    } else if (!value && written != element.attributes.end()) {
+        element.node.call<void>("removeAttribute", std::string(name));
+        element.attributes.erase(written);
     }
 }
 
-void setText(val &element, const std::string &text)
+void setText(Element &element, const std::string &text)
 {
-    if (element["textContent"].as<std::string>() != text)
-        element.set("textContent", text);
+    if (element.text != text) {
+        element.node.set("textContent", text);
+        element.text = text;
+    }
 }
 
-void describe(val &element, Kind kind, QAccessibleInterface *node)
+void describe(Element &element, Kind kind, QAccessibleInterface *node)
 {
     const QAccessible::State state = node->state();
     const std::optional<std::string> name = given(node->text(QAccessible::Name));
@@ -200,21 +205,6 @@ val created(Kind kind, QAccessible::Id id)
     val element = val::global("document").call<val>("createElement", val(tagOf(kind)));
     element.set("id", idPrefix + std::to_string(id));
     return element;
-}
-
-// The element at a position among a parent's, moved there only if it is not there already:
-// moving the element that has the page's focus would take the focus away.
-void place(val &parent, val &element, int position)
-{
-    const val there = parent["children"][position];
-    if (!there.strictlyEquals(element))
-        parent.call<void>("insertBefore", element, there.isUndefined() ? val::null() : there);
-}
-
-void removeFrom(val &parent, int position)
-{
-    while (parent["children"]["length"].as<int>() > position)
-        parent["lastElementChild"].call<void>("remove");
 }
 
 // Where Qt's keys go: the focused widget, or the active window where no widget has the focus.
@@ -263,12 +253,12 @@ PageMirror::PageMirror(QObject *parent)
     : QObject(parent), m_root(val::global("document").call<val>("createElement", val("div")))
 {
     pageMirror = this;
-    m_root.call<void>("setAttribute", val("style"), val(hidden));
+    m_root.node.call<void>("setAttribute", val("style"), val(hidden));
     val document = val::global("document");
-    document["body"].call<void>("appendChild", m_root);
+    document["body"].call<void>("appendChild", m_root.node);
     const val listener = val::module_property("bottleMirrorEvent");
-    m_root.call<void>("addEventListener", val("click"), listener);
-    m_root.call<void>("addEventListener", val("keydown"), listener);
+    m_root.node.call<void>("addEventListener", val("click"), listener);
+    m_root.node.call<void>("addEventListener", val("keydown"), listener);
     document.call<void>("addEventListener", val("focusin"), listener, val(true));
 
     m_update.setSingleShot(true);
@@ -309,16 +299,17 @@ void PageMirror::scheduleUpdate()
 void PageMirror::update()
 {
     Elements kept;
-    int position = 0;
+    std::vector<QAccessible::Id> windows;
     QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
     for (int i = 0; i < application->childCount(); ++i)
-        mirror(application->child(i), m_root, position, kept);
-    removeFrom(m_root, position);
+        mirror(application->child(i), windows, kept);
+    arrange(m_root, windows, kept);
     m_elements.swap(kept);
     followQtFocus();
 }
 
-void PageMirror::mirror(QAccessibleInterface *node, val &parent, int &position, Elements &kept)
+void PageMirror::mirror(QAccessibleInterface *node, std::vector<QAccessible::Id> &placed,
+                        Elements &kept)
 {
     if (!node || node->state().invisible)
         return;
@@ -328,19 +319,40 @@ void PageMirror::mirror(QAccessibleInterface *node, val &parent, int &position, 
         kind = Kind::Held;
     if (kind == Kind::Held) {
         for (int i = 0; i < node->childCount(); ++i)
-            mirror(node->child(i), parent, position, kept);
+            mirror(node->child(i), placed, kept);
         return;
     }
     const QAccessible::Id id = QAccessible::uniqueId(node);
     const auto known = m_elements.find(id);
-    val element = known != m_elements.end() ? known->second : created(kind, id);
-    kept.emplace(id, element);
-    place(parent, element, position++);
+    Element &element = known != m_elements.end()
+                           ? kept.emplace(id, std::move(known->second)).first->second
+                           : kept.emplace(id, Element(created(kind, id))).first->second;
     describe(element, kind, node);
-    int inner = 0;
+    std::vector<QAccessible::Id> inner;
     for (int i = 0; i < node->childCount(); ++i)
-        mirror(node->child(i), element, inner, kept);
-    removeFrom(element, inner);
+        mirror(node->child(i), inner, kept);
+    arrange(element, inner, kept);
+    placed.push_back(id);
+}
+
+// The elements of what a parent holds put into it in order, where that is not what it held before:
+// an element is moved only if it is not in its place already, as moving the element that has the
+// page's focus would take the focus away.
+void PageMirror::arrange(Element &parent, const std::vector<QAccessible::Id> &children,
+                         const Elements &kept)
+{
+    if (children == parent.children)
+        return;
+    for (size_t position = 0; position < children.size(); ++position) {
+        const val &element = kept.at(children[position]).node;
+        const val there = parent.node["children"][position];
+        if (!there.strictlyEquals(element))
+            parent.node.call<void>("insertBefore", element,
+                                   there.isUndefined() ? val::null() : there);
+    }
+    while (parent.node["children"]["length"].as<size_t>() > children.size())
+        parent.node["lastElementChild"].call<void>("remove");
+    parent.children = children;
 }
 
 QAccessibleInterface *PageMirror::mirrored(const val &target) const
@@ -362,15 +374,15 @@ void PageMirror::followQtFocus()
         const auto known = m_elements.find(QAccessible::uniqueId(node));
         if (known == m_elements.end())
             continue;
-        if (!known->second.strictlyEquals(val::global("document")["activeElement"]))
-            known->second.call<void>("focus");
+        if (!known->second.node.strictlyEquals(val::global("document")["activeElement"]))
+            known->second.node.call<void>("focus");
         return;
     }
 }
 
 void PageMirror::followPageFocus(const val &target)
 {
-    m_pageFocusInMirror = m_root.call<bool>("contains", target);
+    m_pageFocusInMirror = m_root.node.call<bool>("contains", target);
     QAccessibleInterface *node = m_pageFocusInMirror ? mirrored(target) : nullptr;
     auto *widget = node ? qobject_cast<QWidget *>(node->object()) : nullptr;
     if (!widget || !takesInput(widget) || widget->hasFocus())

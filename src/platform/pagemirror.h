@@ -6,7 +6,11 @@
 
 #include <emscripten/val.h>
 
+#include <map>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QAccessibleInterface;
 
@@ -25,7 +29,8 @@ class QAccessibleInterface;
 // Qt 6.4 raises no accessibility event where no platform bridge listens, as in a page, so the
 // mirror follows the widgets' own events instead: whenever a widget is shown, hidden, enabled,
 // focused or drawn, the mirror is brought up to date once the program is idle, changing only what
-// has changed (a status region is read out only when its text is new).
+// has changed (a status region is read out only when its text is new). It keeps what it last
+// wrote into the page, so that an update that changes nothing reads nothing from the page either.
 //
 // Input in the mirror is the program's own. A click on a mirrored control (what a screen reader
 // sends to activate it) asks for that control's accessible action, which is refused under a modal
@@ -49,19 +54,33 @@ public:
     // A click, a key or a change of focus on the page, for the mirror to act on.
     void pageEvent(const emscripten::val &event);
 
+    // A mirrored widget's element and what was last written into it (the mirror's own; public for
+    // the helpers that write it).
+    struct Element
+    {
+        explicit Element(emscripten::val element) : node(std::move(element)) {}
+
+        emscripten::val node;
+        std::map<std::string, std::string> attributes;
+        std::string text;
+        std::vector<QAccessible::Id> children;
+    };
+
 private:
-    using Elements = std::unordered_map<QAccessible::Id, emscripten::val>;
+    using Elements = std::unordered_map<QAccessible::Id, Element>;
 
     void scheduleUpdate();
     void update();
-    void mirror(QAccessibleInterface *node, emscripten::val &parent, int &position, Elements &kept);
+    void mirror(QAccessibleInterface *node, std::vector<QAccessible::Id> &placed, Elements &kept);
+    static void arrange(Element &parent, const std::vector<QAccessible::Id> &children,
+                        const Elements &kept);
     void followQtFocus();
     void followPageFocus(const emscripten::val &target);
     void activate(const emscripten::val &target);
     void passKeyOn(const emscripten::val &event);
     QAccessibleInterface *mirrored(const emscripten::val &target) const;
 
-    emscripten::val m_root;
+    Element m_root;
     Elements m_elements;
     QTimer m_update;
     bool m_pageFocusInMirror = false;
