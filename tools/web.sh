@@ -67,8 +67,10 @@ qt_parts=(src/3rdparty src/3rdparty/pcre2 src/3rdparty/zlib src/corelib src/gui 
     src/widgets src/plugins/platforms/wasm src/plugins/imageformats/jpeg)
 
 # The compiler a Qt for WebAssembly is built with, for its cache key; it needs nothing more.
+# Its first line, read from the whole of what emcc prints: emcc fails when its output is closed
+# early (a broken pipe), and the script with it.
 qt_toolchain() {
-    emcc --version | head -n 1
+    emcc --version | sed -n 1p
 }
 
 # The program, built with that Qt for size.
