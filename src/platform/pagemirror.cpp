@@ -421,16 +421,21 @@ void PageMirror::passKeyOn(const val &event)
 void PageMirror::pageEvent(const val &event)
 {
     const std::string type = event["type"].as<std::string>();
-    if (type == "focusin")
+    if (type == "focusin") {
+        // Qt's focus follows, and is mirrored once the program is idle, as any change of it is:
+        // an update moves the page's focus itself, and is not to run again inside itself.
         followPageFocus(event["target"]);
-    else if (type == "click") {
+        return;
+    }
+    if (type == "click") {
         // Whoever activates a mirrored control is in the mirror, wherever the page's focus is.
         m_pageFocusInMirror = true;
         activate(event["target"]);
-    } else if (type == "keydown")
+    } else if (type == "keydown") {
         passKeyOn(event);
-    else
+    } else {
         return;
+    }
     // Brought up to date before the page's next event: a key pressed right after this one goes to
     // the control Qt's focus has moved to.
     m_update.stop();
