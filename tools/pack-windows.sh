@@ -36,9 +36,14 @@ qt_configure=(-release -optimize-size -shared -nomake examples -nomake tests
     # No Fusion style: the Vista style draws every window. (Without item views Qt 6.4's common
     # style does not compile: a header of it relies on the item views' includes.)
     -no-feature-style-fusion
-    "${qt_unused_widgets[@]}")
-# Windows builds the whole of Qt's build: no parts named.
-qt_parts=()
+    "${qt_unused_widgets[@]}" "${qt_unreached_features[@]}")
+# Qt's Windows style without the tab widget.
+qt_patches=("$root/tools/qt-patches/windows-style-without-tab-widget.patch")
+# Of Qt's build, the folders of what the program and its tests link: the libraries, the windows
+# platform, the JPEG reader and the Vista style.
+qt_parts=(src/3rdparty src/3rdparty/pcre2 src/3rdparty/zlib src/entrypoint src/corelib src/gui
+    src/widgets src/testlib src/plugins/platforms/windows src/plugins/imageformats/jpeg
+    src/plugins/styles/windowsvista)
 
 # The compilers a Qt for Windows is built with, for its cache key.
 qt_toolchain() {

@@ -18,10 +18,8 @@ qt_unused_widgets=(-no-feature-filedialog -no-feature-colordialog -no-feature-fo
     -no-feature-fontcombobox -no-feature-keysequenceedit -no-feature-splashscreen
     -no-feature-undocommand -no-feature-columnview -no-feature-pdf -no-feature-textodfwriter
     -no-feature-movie -no-feature-systemtrayicon -no-feature-sessionmanager)
-# And for more of what it never reaches. (Not for the Windows Qt: its Vista style includes the
-# headers of the table and tree views, the tab widget, the text edit and the input dialog
-# unguarded, and does not build without them. MIME types stay: the page platform reads them for
-# its clipboard and drops.)
+# And for more of what it never reaches. (MIME types stay: the page platform reads them for its
+# clipboard and drops.)
 qt_unreached_features=(-no-feature-graphicsview -no-feature-scroller -no-feature-listwidget
     -no-feature-completer -no-feature-tabwidget -no-feature-splitter -no-feature-undoview
     -no-feature-datawidgetmapper -no-feature-statusbar -no-feature-sizegrip
@@ -72,17 +70,12 @@ EOF
 
 # The folders of Qt's build named in qt_parts, each built with what it needs of the rest, and
 # installed: their install rules, and of the folders above them only their own (the package files,
-# the mkspecs), so that nothing is installed that was not built. Where no parts are named, the
-# whole of Qt's build.
+# the mkspecs), so that nothing is installed that was not built.
 build_qt_parts() {
-    local part folders=() targets=()
-    ((${#qt_parts[@]} == 0)) || targets=(--target "${qt_parts[@]/%//all}")
-    nice cmake --build "$qt.build" --parallel "$jobs" "${targets[@]}" >"$logs/build.log" 2>&1 ||
+    local part folders=()
+    nice cmake --build "$qt.build" --parallel "$jobs" --target "${qt_parts[@]/%//all}" \
+        >"$logs/build.log" 2>&1 ||
         { grep -m 20 -B 2 -A 8 'error' "$logs/build.log" >&2; return 1; }
-    if ((${#qt_parts[@]} == 0)); then
-        cmake --install "$qt.build" >/dev/null
-        return
-    fi
     for part in "${qt_parts[@]}"; do
         cmake -P "$qt.build/$part/cmake_install.cmake" >/dev/null
         while part=$(dirname "$part") && folders+=("$part") && [ "$part" != . ]; do :; done
