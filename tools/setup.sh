@@ -19,7 +19,8 @@ else
     install_missing libxcb1-dev fonts-liberation2 fonts-dejavu-core \
         xvfb xdotool openbox desktop-file-utils appstream dpkg-dev file dbus at-spi2-core \
         python3-pyatspi librapidcheck-dev valgrind strace lintian devscripts man-db qt6-wayland \
-        weston dbus-x11 x11-utils x11-xkb-utils
+        weston dbus-x11 x11-utils x11-xkb-utils orca speech-dispatcher \
+        speech-dispatcher-audio-plugins
     cmake -S "$root" -B "$build" -DBUILD_TESTING=ON >/dev/null
     cmake --build "$build" --parallel "$(nproc)"
 fi

@@ -3,8 +3,8 @@
 # minimal chroot with only g++, cmake, make and git, on a clean clone of this repository's HEAD,
 # from a bare environment: no locale, unless one is given. The chroot is made once and kept in
 # the cache folder; each run starts from a copy of it, so that nothing of an earlier run is there.
-# --script runs another of the tools' scripts there in its place (tools/test-orca.sh, say).
-#   bash tools/test-on-debian.sh [--lang C.UTF-8] [--script tools/test-orca.sh] [bookworm|trixie|...]
+# --script runs another of the tools' scripts there in its place (tools/bench.sh, say).
+#   bash tools/test-on-debian.sh [--lang C.UTF-8] [--script tools/bench.sh] [bookworm|trixie|...]
 set -euo pipefail
 
 lang=
