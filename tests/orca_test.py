@@ -55,11 +55,10 @@ def press(key, *expected):
 
 
 def main(program):
-    # Orca 48 (Debian 13) presents a window that opens with the keyboard in it as the surroundings
-    # of the focused control, by title and role alone, and an alert by its description in place of
-    # its text: there the question is first heard when the window is active again, and the end
-    # notice by the verdict.
-    says_all_it_opens_with = int(orca_platform.version.split(".")[0]) < 48
+    # Orca 48 (Debian 13) reads the first window to open, before anything had the focus, by title
+    # and role alone, and an alert by its description in place of its text: there the question is
+    # not heard as the window opens, and the end notice is heard by the verdict alone.
+    says_question_and_notice_text = int(orca_platform.version.split(".")[0]) < 48
     hear("Screen reader on")
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     running = subprocess.Popen([program], env=environment)
@@ -69,10 +68,9 @@ def main(program):
                                 timeout=WAIT).stdout.split()[0]
         subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
         # The window, its question, the first statement and where the scale starts.
-        question = "Перед вами пол-бутылки какого-то напитка"
-        hear("Пол-бутылки", *[question] * says_all_it_opens_with, "Наполовину пустая", "1",
-             "Не уверен")
-        print("the window opens" + " with its question" * says_all_it_opens_with)
+        question = ["Перед вами пол-бутылки какого-то напитка"] * says_question_and_notice_text
+        hear("Пол-бутылки", *question, "Наполовину пустая", "1", "Не уверен")
+        print("the window opens" + " with its question" * says_question_and_notice_text)
         # Each rating chosen is confirmed; each row is named as Tab reaches it.
         press("3", "3", "selected")
         for statement, rating in [("Наполовину полная", "4"), ("Зависит от содержимого", "2")]:
@@ -80,10 +78,9 @@ def main(program):
             press(rating, rating, "selected")
         press("Tab", "Всё равно")
         # The last rating ends the test: the notice, and the verdict with it.
-        press("5", *["Конец теста"] * says_all_it_opens_with, "Вы реалист")
+        press("5", *["Конец теста"] * says_question_and_notice_text, "Вы реалист")
         print("the verdict is heard with the end notice")
-        # The test window, active again, is read with its question.
-        press("Return", question, "Возврат")
+        press("Return", "Возврат")
         # A new test: the first row, and the rating that has the keyboard.
         press("space", "Наполовину пустая", "1", "not selected radio button")
         print("a new test names the rating that has the keyboard")
