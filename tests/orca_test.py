@@ -55,10 +55,11 @@ def press(key, *expected):
 
 
 def main(program):
-    # Orca 48 (Debian 13) reads the first window to open, before anything had the focus, by title
-    # and role alone, and an alert by its description in place of its text: there the question is
-    # not heard as the window opens, and the end notice is heard by the verdict alone.
-    says_question_and_notice_text = int(orca_platform.version.split(".")[0]) < 48
+    # Orca 48 (Debian 13) says less: the first window to open, before anything had the focus, by
+    # its title and role alone (not the question); an alert by its description in place of its
+    # text (the verdict, not «Конец теста»); and the test window, active again after another
+    # closed, only at times (seen silent once the rules closed).
+    orca_says_more = int(orca_platform.version.split(".")[0]) < 48
     hear("Screen reader on")
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     running = subprocess.Popen([program], env=environment)
@@ -68,9 +69,9 @@ def main(program):
                                 timeout=WAIT).stdout.split()[0]
         subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
         # The window, its question, the first statement and where the scale starts.
-        question = ["Перед вами пол-бутылки какого-то напитка"] * says_question_and_notice_text
+        question = ["Перед вами пол-бутылки какого-то напитка"] * orca_says_more
         hear("Пол-бутылки", *question, "Наполовину пустая", "1", "Не уверен")
-        print("the window opens" + " with its question" * says_question_and_notice_text)
+        print("the window opens" + " with its question" * orca_says_more)
         # Each rating chosen is confirmed; each row is named as Tab reaches it.
         press("3", "3", "selected")
         for statement, rating in [("Наполовину полная", "4"), ("Зависит от содержимого", "2")]:
@@ -78,7 +79,7 @@ def main(program):
             press(rating, rating, "selected")
         press("Tab", "Всё равно")
         # The last rating ends the test: the notice, and the verdict with it.
-        press("5", *["Конец теста"] * says_question_and_notice_text, "Вы реалист")
+        press("5", *["Конец теста"] * orca_says_more, "Вы реалист")
         print("the verdict is heard with the end notice")
         press("Return", "Возврат")
         # A new test: the first row, and the rating that has the keyboard.
@@ -90,7 +91,7 @@ def main(program):
         press("Right", "Правила")
         press("Return", "Правила", "Прочитайте условие.Затем подумайте")
         print("the rules are read as their window opens")
-        press("Escape", "Пол-бутылки")
+        press("Escape", *["Пол-бутылки"] * orca_says_more)
     finally:
         running.kill()
         running.wait()
