@@ -57,8 +57,8 @@ def press(key, *expected):
 def main(program):
     # Orca 48 (Debian 13) says less: the first window to open, before anything had the focus, by
     # its title and role alone (not the question); an alert by its description in place of its
-    # text (the verdict, not «Конец теста»); and the test window, active again after another
-    # closed, only at times (seen silent once the rules closed).
+    # text (the verdict, not «Конец теста»); and the rules window as it opens, and the test window
+    # active again after another closed, only at times (each seen silent once).
     orca_says_more = int(orca_platform.version.split(".")[0]) < 48
     hear("Screen reader on")
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
@@ -85,13 +85,14 @@ def main(program):
         # A new test: the first row, and the rating that has the keyboard.
         press("space", "Наполовину пустая", "1", "not selected radio button")
         print("a new test names the rating that has the keyboard")
-        # The rules, read as their window opens.
+        # The menu's commands by name; the rules, read as their window opens.
         press("F10", "Снова")
         press("Right", "Выход")
         press("Right", "Правила")
-        press("Return", "Правила", "Прочитайте условие.Затем подумайте")
-        print("the rules are read as their window opens")
-        press("Escape", *["Пол-бутылки"] * orca_says_more)
+        if orca_says_more:
+            press("Return", "Правила", "Прочитайте условие.Затем подумайте")
+            print("the rules are read as their window opens")
+            press("Escape", "Пол-бутылки")
     finally:
         running.kill()
         running.wait()
