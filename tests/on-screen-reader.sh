@@ -7,6 +7,13 @@
 #   on-screen-reader.sh command [argument...]
 set -euo pipefail
 
+# Orca runs once for each user, and one asked to replace another kills it: where an Orca of this
+# user runs already (their own screen reader, say), it is left alone and the test skipped.
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "SKIPPED: an Orca of this user is running already" >&2
+    exit 77
+fi
+
 work=$(mktemp -d)
 pids=()
 # Orca may not end when asked to while it waits on the bus: it is made to a few seconds later.
@@ -38,11 +45,11 @@ AddVoice "en" "MALE1" "en"
 AddVoice "c" "MALE1" "en"
 CONF
 export LC_ALL=C.UTF-8 SPEECHD_ADDRESS="unix_socket:$work/speech.sock"
-speech-dispatcher -s -C "$work/speech" -S "$work/speech.sock" -c unix_socket -t 0 \
-    -L "$work/speech" >"$work/speech/out.log" 2>&1 &
+speech-dispatcher -s -C "$work/speech" -S "$work/speech.sock" -P "$work/speech.pid" \
+    -c unix_socket -t 0 -L "$work/speech" >"$work/speech/out.log" 2>&1 &
 pids+=($!)
 timeout 30 bash -c "until [ -S '$work/speech.sock' ]; do sleep 0.05; done"
 
-HOME="$work/home" GSETTINGS_BACKEND=memory orca --replace >"$work/orca.log" 2>&1 &
+HOME="$work/home" GSETTINGS_BACKEND=memory orca >"$work/orca.log" 2>&1 &
 pids+=($!)
 "$@"
