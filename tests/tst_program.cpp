@@ -1,6 +1,7 @@
 #include "bottle.h"
 #include "support.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRadioButton>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <signal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -126,6 +128,8 @@ class ProgramTest : public QObject
 private slots:
     void cannotStart_data();
     void cannotStart();
+    void nothingLeftWhenEndedStarting_data();
+    void nothingLeftWhenEndedStarting();
     void quietInNormalUse_data();
     void quietInNormalUse();
     void wholeTestInARealWindow_data();
@@ -156,6 +160,14 @@ void ProgramTest::cannotStart_data()
                                       QStringList{
                                           "QT_QPA_PLATFORM=linuxfb:fb=/dev/no-such-framebuffer"}
                                << u"/dev/no-such-framebuffer"_s;
+    // A scale at which the windows would show too small to see, or not at all: the display is
+    // there.
+    for (const char *scale : {"0", "-1", "0.01"}) {
+        const QString setting = u"QT_SCALE_FACTOR="_s + QLatin1StringView(scale);
+        QTest::addRow("scale %s", scale)
+            << QStringList{setting}
+            << u"too small.*"_s + QRegularExpression::escape(setting) + u'$';
+    }
 }
 
 void ProgramTest::cannotStart()
@@ -184,6 +196,44 @@ void ProgramTest::cannotStart()
     // Nothing left behind, the program's own stand-in runtime folder included.
     QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void ProgramTest::nothingLeftWhenEndedStarting_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+// Ended by a signal while it starts, the program leaves nothing behind either: the signal is sent
+// as soon as its stand-in runtime folder is there, while it connects to the display.
+void ProgramTest::nothingLeftWhenEndedStarting()
+{
+    QFETCH(int, signal);
+    QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run on an X server: on-virtual-screen.sh");
+    QTemporaryDir temporary;
+    QProcessEnvironment env = onTheDesktop();
+    env.remove(u"XDG_RUNTIME_DIR"_s);
+    env.insert(u"TMPDIR"_s, temporary.path());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    const QDir folder(temporary.path());
+    const auto left = [&folder] {
+        return folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
+    QProcess bottle;
+    bottle.setProcessEnvironment(env);
+    bottle.start(Program, {});
+    QVERIFY(bottle.waitForStarted());
+    // Looked for without a pause: the folder stands for some milliseconds only. Where it went
+    // unseen (this test's process kept from running meanwhile), the signal comes later.
+    QDeadlineTimer deadline(5000);
+    while (left().isEmpty() && bottle.state() == QProcess::Running && !deadline.hasExpired()) {
+    }
+    ::kill(pid_t(bottle.processId()), signal);
+    QVERIFY2(bottle.waitForFinished(15000), "the program did not end within 15 s of the signal");
+    QCOMPARE(bottle.exitStatus(), QProcess::CrashExit); // ended by the signal, as it asks
+    QCOMPARE(left(), QStringList());
 }
 
 void ProgramTest::quietInNormalUse_data()
@@ -256,26 +306,32 @@ void ProgramTest::quietInNormalUse()
 
 void ProgramTest::wholeTestInARealWindow_data()
 {
-    // Whether it runs under strace, the program's locale (xdotool's is C.UTF-8), and the
-    // keyboard's layout: none where the ratings are clicked, else the layout they are typed on.
+    // Whether it runs under strace, the program's locale (changes to the C.UTF-8 of xdotool, see
+    // change()), and the keyboard's layout: none where the ratings are clicked, else the layout
+    // they are typed on.
     QTest::addColumn<bool>("traced");
-    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("locale");
     QTest::addColumn<QString>("keyboard");
-    QTest::newRow("as it is") << false << u"C.UTF-8"_s << QString();
+    QTest::newRow("as it is") << false << QStringList() << QString();
     // Keeping no state: no setting, no log, no file of its own, and nothing to talk to but the
     // display. It runs in a home and a runtime folder of its own and with no desktop bus, whose
     // socket Qt's accessibility bridge would open (and, where there is none, start one).
-    QTest::newRow("under strace") << true << u"C.UTF-8"_s << QString();
-    // The title reaches the X server whole in a locale whose characters are not UTF-8.
-    QTest::newRow("in the C locale") << false << u"C"_s << QString();
+    QTest::newRow("under strace") << true << QStringList() << QString();
+    // The title reaches the X server whole in a locale whose characters are not UTF-8, and in one
+    // that names a locale not installed for any of its parts, which leaves the whole of it at "C".
+    QTest::newRow("in the C locale") << false << QStringList{"LC_ALL=C"} << QString();
+    QTest::newRow("LANG not installed")
+        << false << QStringList{"LC_ALL", "LC_CTYPE", "LANG=xx_XX.UTF-8"} << QString();
+    QTest::newRow("LC_MESSAGES not installed")
+        << false << QStringList{"LC_ALL", "LANG=C.UTF-8", "LC_MESSAGES=xx_XX.UTF-8"} << QString();
     // Where the top row's digits take Shift.
-    QTest::newRow("typed on a French keyboard") << false << u"C.UTF-8"_s << u"fr"_s;
+    QTest::newRow("typed on a French keyboard") << false << QStringList() << u"fr"_s;
 }
 
 void ProgramTest::wholeTestInARealWindow()
 {
     QFETCH(bool, traced);
-    QFETCH(QString, locale);
+    QFETCH(QStringList, locale);
     QFETCH(QString, keyboard);
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool");
 
@@ -306,7 +362,7 @@ void ProgramTest::wholeTestInARealWindow()
             run(u"setxkbmap"_s, {"-layout", "us"}, env);
     });
     QProcessEnvironment programEnv = env;
-    programEnv.insert(u"LC_ALL"_s, locale);
+    change(programEnv, locale);
     QProcess bottle;
     QTemporaryDir scratch;
     QStringList writable;
