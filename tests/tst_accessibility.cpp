@@ -1,4 +1,5 @@
 #include "bottle.h"
+#include "platform/messages.h"
 #include "support.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -148,16 +149,28 @@ void AccessibilityTest::windowsDescribedByTheirText()
 void AccessibilityTest::minimisedWindowsKeepTheirNames_data()
 {
     addDesignedWindows();
+    QTest::newRow("end notice") << 0;
 }
 
+// Minimised, a window goes by its icon text, on the bus as in the window list.
 void AccessibilityTest::minimisedWindowsKeepTheirNames()
 {
     QFETCH(int, window);
-    Form *form = designedWindow(window);
-    const QString title = form->windowTitle();
-    form->showMinimized();
-    QTRY_VERIFY(form->isMinimized());
-    QCOMPARE(name(accessible(form)), title);
+    QWidget *shown = nullptr;
+    if (window) {
+        shown = designedWindow(window);
+    } else {
+        showMessage(QStringLiteral("Конец теста"), Form1->Panel1->text(), Form1);
+        shown = modalShown();
+        QVERIFY2(shown, "the end notice did not show");
+    }
+    const QString title = shown->windowTitle();
+    shown->showMinimized();
+    QTRY_VERIFY(shown->isMinimized());
+    QCOMPARE(shown->windowIconText(), title);
+    QCOMPARE(name(accessible(shown)), title);
+    if (!window)
+        shown->close();
 }
 
 BOTTLE_TEST_MAIN(AccessibilityTest)

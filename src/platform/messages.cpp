@@ -60,6 +60,8 @@ void showBox(QMessageBox::Icon icon, const QString &text, QWidget *owner,
         new CentredBox(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    // Minimised, it goes by its caption too, in the window list and on the accessibility bus.
+    box->setWindowIconText(box->windowTitle());
     box->setAccessibleDescription(description);
     // The button says "OK" and nothing else, whatever the desktop adds to dialog buttons.
     box->button(QMessageBox::Ok)->setIcon(QIcon());
