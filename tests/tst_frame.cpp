@@ -31,6 +31,8 @@ private slots:
     void noticeInTheMiddle();
     void modalMinimisedTogether_data();
     void modalMinimisedTogether();
+    void windowManagerHints_data();
+    void windowManagerHints();
 };
 
 void FrameTest::outerGeometry_data()
@@ -251,6 +253,67 @@ void FrameTest::modalMinimisedTogether()
     QTRY_COMPARE(QApplication::activeModalWidget(), modal);
     QTRY_COMPARE(QApplication::activeWindow(), modal);
     modal->close();
+}
+
+void FrameTest::windowManagerHints_data()
+{
+    // The window (0: the end notice), its type, and the title bar's boxes it asks for.
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList all{"minimise", "maximise", "close"};
+    QTest::newRow("test window") << 1 << u"NORMAL"_s << all;
+    QTest::newRow("rules window") << 2 << u"DIALOG"_s << all;
+    QTest::newRow("about window") << 3 << u"DIALOG"_s << all;
+    QTest::newRow("end notice") << 0 << u"DIALOG"_s << QStringList{"close"};
+}
+
+// What each window, shown as the program shows it, asks the window manager for: its type, and
+// the boxes of its title bar, as the Motif hints give them (the window's functions; none given is
+// all of them).
+void FrameTest::windowManagerHints()
+{
+    if (!windowsArePlaced())
+        QSKIP("the compositor's decorations are Qt's own");
+    QFETCH(int, window);
+    QFETCH(QString, type);
+    QFETCH(QStringList, boxes);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QWidget *shown = Form1;
+    if (window == 0) {
+        showMessage(QStringLiteral("Конец теста"), QString(), Form1);
+        shown = modalShown();
+    } else if (window != 1) {
+        designedWindow(window)->showModal(Form1);
+        shown = modalShown();
+    }
+    QVERIFY2(shown, "the window did not show");
+    const QString id = QString::number(shown->winId());
+    const QString types = output(u"xprop"_s, {"-id", id, "_NET_WM_WINDOW_TYPE"});
+    // Qt adds the normal type after any other, for window managers that know no other.
+    QVERIFY2(types.section(u'=', 1).trimmed().startsWith(u"_NET_WM_WINDOW_TYPE_"_s + type),
+             qPrintable(types));
+
+    const QStringList motif = output(u"xprop"_s, {"-id", id, "_MOTIF_WM_HINTS"})
+                                  .section(u'=', 1)
+                                  .split(u',', Qt::SkipEmptyParts);
+    enum : uint { Functions = 1, AllFunctions = 1, Minimise = 8, Maximise = 16, Close = 32 };
+    uint functions = AllFunctions;
+    if (motif.size() >= 2 && (motif[0].trimmed().toUInt(nullptr, 16) & Functions))
+        functions = motif[1].trimmed().toUInt(nullptr, 16);
+    const auto asks = [functions](uint function) {
+        return (functions & AllFunctions) || (functions & function);
+    };
+    QStringList asked;
+    if (asks(Minimise))
+        asked.append(u"minimise"_s);
+    if (asks(Maximise))
+        asked.append(u"maximise"_s);
+    if (asks(Close))
+        asked.append(u"close"_s);
+    QCOMPARE(asked, boxes);
+    if (shown != Form1)
+        shown->close();
 }
 
 BOTTLE_TEST_MAIN(FrameTest)
