@@ -25,6 +25,8 @@ COMMANDS = ["Снова", "Выход", "Правила", "О программе
 RULES = (pyatspi.ROLE_FRAME, "Правила ")
 ABOUT = (pyatspi.ROLE_FRAME, "О программе")
 NOTICE = (pyatspi.ROLE_ALERT, "bottle")
+# Qt's animated click: 100 ms from a press through the bus to the click.
+CLICK_DELAY = 0.15
 
 
 class Program:
@@ -39,9 +41,14 @@ class Program:
                         for name in ["Возврат", "Выход"]}
         if None in self.rows or None in self.commands.values() or None in self.buttons.values():
             fail("a row, a menu command or a button of the test window is not on the bus")
+        # The window's objects stay what they are while the program runs: each is looked for once,
+        # and its state read from it, each a call through the bus.
+        self.ratings = [{button.name: button for button in children(row)} for row in self.rows]
+        self.labels = [node for node in descendants(self.window)
+                       if node.getRole() == pyatspi.ROLE_LABEL]
 
     def rating(self, row, rating):
-        return find(self.rows[row - 1], pyatspi.ROLE_RADIO_BUTTON, str(rating))
+        return self.ratings[row - 1][str(rating)]
 
     def showing(self):
         """The program's windows that show, by role and name."""
@@ -51,13 +58,11 @@ class Program:
     def state(self):
         """What the test window shows: each row's state and chosen rating, and every text."""
         rows = []
-        for row in self.rows:
-            chosen = [button.name for button in children(row)
+        for row, ratings in zip(self.rows, self.ratings):
+            chosen = [name for name, button in sorted(ratings.items())
                       if has_state(button, pyatspi.STATE_CHECKED)]
             rows.append((enabled(row), chosen))
-        texts = [label.name for label in descendants(self.window)
-                 if label.getRole() == pyatspi.ROLE_LABEL]
-        return rows, texts
+        return rows, [label.name for label in self.labels]
 
     def choose(self, row, rating):
         wait_for(f"row {row} enabled", lambda: True if enabled(self.rows[row - 1]) else None)
@@ -72,7 +77,13 @@ class Program:
                  lambda: True if self.showing() == expected else None)
 
     def modal(self, window):
-        return wait_for(f"{window[1]!r} window", lambda: find(self.app, *window))
+        """A window of the program: one of the application's own children on the bus."""
+        def shown():
+            for child in children(self.app):
+                if (child.getRole(), child.name) == window:
+                    return child
+            return None
+        return wait_for(f"{window[1]!r} window", shown)
 
 
 def descendants(node):
@@ -140,11 +151,12 @@ def refused_under(program, window, opening, closing):
         "menu «Выход»": program.commands["Выход"],
         "button «Выход»": program.buttons["Выход"],
     }
+    before = program.state()
     for what, node in targets.items():
-        before = program.state()
         refused(node, what, window)
-        # A press is a click a moment later; a window would show a moment later.
-        pump(0.5)
+        # A press done anyway would be Qt's click, which comes 100 ms after the press is answered,
+        # and open its window then. The program has handled it once it answers after that.
+        pump(CLICK_DELAY)
         if program.state() != before:
             fail(f"{what} under {window[1]!r} changed the test window: {before} -> "
                  f"{program.state()}")
@@ -166,26 +178,20 @@ def x_property(window, name):
                           check=True).stdout
 
 
-def owned_while_elsewhere(program, window, opening, closing):
-    """Opens a modal window through the bus while another program is active: it must still be a
-    dialog over the test window, as when a person opens it there."""
-    other = subprocess.Popen(["xmessage", "-title", "elsewhere", "another program"])
-    try:
-        elsewhere = wait_for("the other program's window", lambda: x_window("elsewhere"))
-        subprocess.run(["xdotool", "windowactivate", "--sync", str(elsewhere)], check=True)
-        opening(program)
-        modal = wait_for(f"{window[1]!r} on the X server", lambda: x_window(window[1]))
-        owner = x_property(modal, "WM_TRANSIENT_FOR").strip()
-        if not owner.endswith(f" {x_window('Пол-бутылки'):#x}"):
-            fail(f"{window[1]!r} opened while another program is active does not belong to the "
-                 f"test window: {owner}")
-        if "_NET_WM_WINDOW_TYPE_DIALOG" not in x_property(modal, "_NET_WM_WINDOW_TYPE"):
-            fail(f"{window[1]!r} opened while another program is active is not a dialog")
-        subprocess.run(["xdotool", "windowactivate", "--sync", str(modal)], check=True)
-        closing(program, window)
-    finally:
-        other.kill()
-        other.wait()
+def owned_while_elsewhere(program, elsewhere, window, opening, closing):
+    """Opens a modal window through the bus while another program, whose X window is given, is
+    active: it must still be a dialog over the test window, as when a person opens it there."""
+    subprocess.run(["xdotool", "windowactivate", "--sync", str(elsewhere)], check=True)
+    opening(program)
+    modal = wait_for(f"{window[1]!r} on the X server", lambda: x_window(window[1]))
+    owner = x_property(modal, "WM_TRANSIENT_FOR").strip()
+    if not owner.endswith(f" {x_window('Пол-бутылки'):#x}"):
+        fail(f"{window[1]!r} opened while another program is active does not belong to the "
+             f"test window: {owner}")
+    if "_NET_WM_WINDOW_TYPE_DIALOG" not in x_property(modal, "_NET_WM_WINDOW_TYPE"):
+        fail(f"{window[1]!r} opened while another program is active is not a dialog")
+    subprocess.run(["xdotool", "windowactivate", "--sync", str(modal)], check=True)
+    closing(program, window)
     print(f"{window[1]!r}, opened while another program is active, is a dialog over the test "
           "window")
 
@@ -195,10 +201,16 @@ def main(program_file):
     try:
         program = Program()
         # First, as a window that was never shown has nothing of an earlier showing about it.
-        for window, opening, closing in [(RULES, open_rules, close_by_escape),
-                                         (ABOUT, open_about, close_by_escape),
-                                         (NOTICE, open_notice, close_notice)]:
-            owned_while_elsewhere(program, window, opening, closing)
+        other = subprocess.Popen(["xmessage", "-title", "elsewhere", "another program"])
+        try:
+            elsewhere = wait_for("the other program's window", lambda: x_window("elsewhere"))
+            for window, opening, closing in [(RULES, open_rules, close_by_escape),
+                                             (ABOUT, open_about, close_by_escape),
+                                             (NOTICE, open_notice, close_notice)]:
+                owned_while_elsewhere(program, elsewhere, window, opening, closing)
+        finally:
+            other.kill()
+            other.wait()
         act(program.buttons["Возврат"], "Press")
         wait_for("a new test", lambda: True if enabled(program.rows[0]) else None)
         # A test under way, with row 3 open: a choice there would move it on.
