@@ -9,7 +9,9 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-ANSWER_WITHIN = 1.0  # seconds; a blocked reply takes the bus's 25-second time-out
+# Seconds. A blocked reply takes the bus's 25-second time-out; one that opens a window (the last
+# rating, the end notice) took 1.1 s with the sanitizers on a loaded machine.
+ANSWER_WITHIN = 5.0
 
 
 def fail(message):
