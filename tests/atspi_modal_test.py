@@ -31,7 +31,8 @@ CLICK_DELAY = 0.15
 
 class Program:
     def __init__(self):
-        self.app = wait_for("program on the bus", application)
+        # Its start, with the sanitizers on a loaded machine, took more than 10 s.
+        self.app = wait_for("program on the bus", application, seconds=30)
         self.window = wait_for("test window",
                                lambda: find(self.app, pyatspi.ROLE_FRAME, "Пол-бутылки"))
         self.rows = [find(self.window, pyatspi.ROLE_PANEL, statement) for statement in STATEMENTS]

@@ -12,6 +12,9 @@ from gi.repository import GLib
 # Seconds. A blocked reply takes the bus's 25-second time-out; one that opens a window (the last
 # rating, the end notice) took 1.1 s with the sanitizers on a loaded machine.
 ANSWER_WITHIN = 5.0
+# libatspi gives up on a call after 800 ms, once the program has been on the bus for 15 s, and
+# says no reply came: act() times the answer itself, and a call waits up to the bus's time-out.
+pyatspi.setTimeout(25000, 15000)
 
 
 def fail(message):
