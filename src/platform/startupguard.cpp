@@ -84,10 +84,6 @@ QList<HeldMessage> takeHeldMessages()
     return std::exchange(heldMessages, {});
 }
 
-// Below half their size, the windows' smallest texts would be under six of the screen's pixels
-// high.
-constexpr qreal smallestScale = 0.5;
-
 // On Linux and the like a platform needs a display, and with none named Qt's only word is that
 // it could not connect to "".
 bool needsDisplayNamed(int argc, char **argv)
@@ -172,6 +168,9 @@ void StartupGuard::release()
 #ifndef Q_OS_WASM
     // Qt takes any number for a scale, zero and less included, and shows the windows at it, too
     // small to see or to use. (In a page, the person's zoom sets it, and changes it at will.)
+    // Below half their size, the windows' smallest texts, 11 pixels high, would take fewer than
+    // 5.5 of the screen's.
+    constexpr qreal smallestScale = 0.5;
     const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
     if (!(scale >= smallestScale)) {
         QString why = QStringLiteral("the screen's scale, %1, is too small to show the windows "
