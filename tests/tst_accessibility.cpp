@@ -4,6 +4,7 @@
 #include "Unit3.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +46,8 @@ private slots:
     void rowsAndRatings();
     void commandsAndButtons();
     void wholeTestByActions();
+    void actionsDoneWhenAnswered_data();
+    void actionsDoneWhenAnswered();
     void windowsDescribedByTheirText();
     void minimisedWindowsKeepTheirNames_data();
     void minimisedWindowsKeepTheirNames();
@@ -123,11 +126,115 @@ void AccessibilityTest::wholeTestByActions()
     QVERIFY(ok);
     QCOMPARE(name(ok), u"OK");
     pressByAccessibility(ok);
-    QTRY_VERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
+    QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
 
-    pressByAccessibility(accessible(Form1->Button1)); // a push button's press is an animated click
-    QTRY_COMPARE(Form1->RadioGroup1->itemIndex(), -1);
+    pressByAccessibility(accessible(Form1->Button1));
+    QCOMPARE(Form1->RadioGroup1->itemIndex(), -1);
     QVERIFY(!accessible(Form1->RadioGroup1)->state().disabled);
+}
+
+void AccessibilityTest::actionsDoneWhenAnswered_data()
+{
+    // Ratings given through the bridge first ("22" in rows 1 and 2; four end the test, its notice
+    // left showing), then two actions at once, with no event handled between them: "Возврат",
+    // "Снова", "Правила", "OK" on the end notice, a rating through the bridge ("1:5", rating 5 in
+    // row 1) or by a click ("click 1:5"). Then what the test window shows, and what is over it.
+    QTest::addColumn<QString>("answered");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("over");
+    QTest::newRow("«Возврат», then a rating in row 1")
+        << u"22"_s << QStringList{"Возврат", "1:5"} << u"5--- 1100 "_s << QString();
+    QTest::newRow("«Возврат», then a click on a rating in row 1")
+        << u"22"_s << QStringList{"Возврат", "click 1:5"} << u"5--- 1100 "_s << QString();
+    QTest::newRow("«Снова», then a rating in row 1")
+        << u"22"_s << QStringList{"Снова", "1:5"} << u"5--- 1100 "_s << QString();
+    QTest::newRow("«Возврат», then «Правила»")
+        << u"22"_s << QStringList{"Возврат", "Правила"} << u"---- 1000 "_s << u"Правила "_s;
+    // The row greyed by the restart refuses the rating.
+    QTest::newRow("«Возврат», then the last rating")
+        << u"555"_s << QStringList{"Возврат", "4:3"} << u"---- 1000 "_s << QString();
+    // The notice gone, «Возврат» takes input again.
+    QTest::newRow("OK on the end notice, then «Возврат»")
+        << u"5555"_s << QStringList{"OK", "Возврат"} << u"---- 1000 Вы оптимист"_s << QString();
+}
+
+namespace {
+
+// What a person sees of the test window: ratings shown, rows enabled, the verdict.
+QString testState()
+{
+    QString shown;
+    const auto rows = Form1->ratingRows();
+    for (RatingGroup *row : rows)
+        shown += row->itemIndex() < 0 ? u'-' : QChar(u'1' + row->itemIndex());
+    shown += u' ';
+    for (RatingGroup *row : rows)
+        shown += row->isEnabled() ? u'1' : u'0';
+    return shown + u' ' + Form1->Panel1->text();
+}
+
+// The title of the modal window that shows, if any.
+QString over()
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal ? modal->windowTitle() : QString();
+}
+
+// An action as an assistive tool gives it: what the control offers by default, or else what it
+// would offer, which it refuses.
+void act(QAccessibleInterface *control, const QString &refused)
+{
+    QVERIFY(control);
+    QAccessibleActionInterface *actions = control->actionInterface();
+    QVERIFY(actions);
+    const QStringList names = actions->actionNames();
+    actions->doAction(names.isEmpty() ? refused : names.constFirst());
+}
+
+void act(const QString &action)
+{
+    const auto rating = [&action] {
+        const QStringList place = action.section(u' ', -1).split(u':');
+        return Form1->ratingRows().at(place.at(0).toInt() - 1)->button(place.at(1).toInt() - 1);
+    };
+    const QString press = QAccessibleActionInterface::pressAction();
+    if (action == u"Возврат")
+        act(accessible(Form1->Button1), press);
+    else if (action == u"Снова")
+        act(accessibleCommand(Form1->MainMenu1, Form1->N1), press);
+    else if (action == u"Правила")
+        act(accessibleCommand(Form1->MainMenu1, Form1->N3), press);
+    else if (action == u"OK")
+        act(find(accessible(QApplication::activeModalWidget()), QAccessible::PushButton), press);
+    else if (action.startsWith(u"click "))
+        QTest::mouseClick(rating(), Qt::LeftButton, {}, clickPoint(rating()));
+    else
+        act(accessible(rating()), QAccessibleActionInterface::toggleAction());
+}
+
+} // namespace
+
+void AccessibilityTest::actionsDoneWhenAnswered()
+{
+    QFETCH(QString, answered);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, shown);
+    QFETCH(QString, over);
+    const auto rows = Form1->ratingRows();
+    for (int r = 0; r < answered.size(); ++r)
+        pressByAccessibility(accessible(rows[r]->button(answered[r].digitValue() - 1)));
+    if (answered.size() == 4)
+        QVERIFY2(modalShown(), "the end notice did not show");
+
+    for (const QString &action : actions)
+        act(action);
+    // Each was done as it was answered, and nothing of it comes later.
+    QCOMPARE(testState(), shown);
+    QCOMPARE(::over(), over);
+    QTest::qWait(300);
+    QCOMPARE(testState(), shown);
+    QCOMPARE(::over(), over);
 }
 
 void AccessibilityTest::windowsDescribedByTheirText()

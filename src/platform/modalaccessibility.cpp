@@ -70,7 +70,7 @@ public:
         if (action == toggleAction())
             button()->toggle();
         else if (action == pressAction())
-            button()->animateClick();
+            button()->click();
         else
             QAccessibleWidget::doAction(action);
     }
