@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -101,36 +102,41 @@ void AccessibilityTest::commandsAndButtons()
 
 void AccessibilityTest::wholeTestByActions()
 {
+    // Two tests, of two bands: what the end notice reads out is the verdict of each.
     const auto rows = Form1->ratingRows();
-    const std::array<int, 4> ratings{2, 1, 3, 2};
-    for (int r = 0; r < 4; ++r) {
-        // Every action is answered at once, the one that ends the test and shows the notice too.
-        pressByAccessibility(accessible(rows[r]->button(ratings[r] - 1)));
-        QVERIFY(accessible(rows[r]->button(ratings[r] - 1))->state().checked);
+    for (const auto &[ratings, verdict] :
+         {std::pair{std::array{2, 1, 3, 2}, u"Вы пессимист"_s},
+          std::pair{std::array{5, 4, 3, 5}, u"Вы оптимист"_s}}) {
+        for (int r = 0; r < 4; ++r) {
+            // Every action is answered at once, the one that ends the test and shows the notice
+            // too.
+            pressByAccessibility(accessible(rows[r]->button(ratings[r] - 1)));
+            QVERIFY(accessible(rows[r]->button(ratings[r] - 1))->state().checked);
+        }
+        QCOMPARE(name(accessible(Form1->Panel1)), verdict);
+        for (RatingGroup *row : rows)
+            QVERIFY(accessible(row)->state().disabled);
+
+        QWidget *notice = modalShown();
+        QVERIFY2(notice, "the end notice did not show");
+        QAccessibleInterface *dialog = accessible(notice);
+        QCOMPARE(dialog->role(), QAccessible::AlertMessage); // read out as it comes up
+        QCOMPARE(name(dialog), QCoreApplication::applicationName());
+        // The verdict, written behind it, is read with it.
+        QCOMPARE(dialog->text(QAccessible::Description), verdict);
+        QAccessibleInterface *text = find(dialog, QAccessible::StaticText);
+        QVERIFY(text);
+        QCOMPARE(name(text), u"Конец теста");
+        QAccessibleInterface *ok = find(dialog, QAccessible::PushButton);
+        QVERIFY(ok);
+        QCOMPARE(name(ok), u"OK");
+        pressByAccessibility(ok);
+        QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
+
+        pressByAccessibility(accessible(Form1->Button1));
+        QCOMPARE(Form1->RadioGroup1->itemIndex(), -1);
+        QVERIFY(!accessible(Form1->RadioGroup1)->state().disabled);
     }
-    QCOMPARE(name(accessible(Form1->Panel1)), u"Вы пессимист");
-    for (RatingGroup *row : rows)
-        QVERIFY(accessible(row)->state().disabled);
-
-    QWidget *notice = modalShown();
-    QVERIFY2(notice, "the end notice did not show");
-    QAccessibleInterface *dialog = accessible(notice);
-    QCOMPARE(dialog->role(), QAccessible::AlertMessage); // read out as it comes up
-    QCOMPARE(name(dialog), QCoreApplication::applicationName());
-    // The verdict, written behind it, is read with it.
-    QCOMPARE(dialog->text(QAccessible::Description), u"Вы пессимист");
-    QAccessibleInterface *text = find(dialog, QAccessible::StaticText);
-    QVERIFY(text);
-    QCOMPARE(name(text), u"Конец теста");
-    QAccessibleInterface *ok = find(dialog, QAccessible::PushButton);
-    QVERIFY(ok);
-    QCOMPARE(name(ok), u"OK");
-    pressByAccessibility(ok);
-    QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
-
-    pressByAccessibility(accessible(Form1->Button1));
-    QCOMPARE(Form1->RadioGroup1->itemIndex(), -1);
-    QVERIFY(!accessible(Form1->RadioGroup1)->state().disabled);
 }
 
 void AccessibilityTest::actionsDoneWhenAnswered_data()
