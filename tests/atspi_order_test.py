@@ -2,13 +2,15 @@
 """Two actions at once through the accessibility bus, the second given as soon as the first is
 answered (a rating, «Возврат», «Правила», OK on the end notice, a click of the mouse): each must be
 done by the time it is answered, in the order given, and one refused after the first is refused
-then.
+then. And a key held down on the end notice, long enough for the keyboard to repeat it (Enter,
+Space, keypad Enter), closes the notice and decides nothing more.
 
     atspi_order_test.py PROGRAM      (on an X server with a window manager)
 """
 
 import subprocess
 import sys
+import time
 
 import pyatspi
 
@@ -16,6 +18,9 @@ from atspi_support import (act, application, children, enabled, fail, find, has_
                            start, wait_for)
 
 STATEMENTS = ["Наполовину пустая", "Наполовину полная", "Зависит от содержимого", "Всё равно"]
+# Longer than an X server's delay before a held key repeats (660 ms by default), and a few
+# repeats more.
+HOLD = 1.0  # seconds
 
 
 class Program:
@@ -138,11 +143,29 @@ def actions_in_order(program):
         print(f"{first}, then at once {second}: done in that order as they were answered")
 
 
+def held_keys(program):
+    for key in ["Return", "space", "KP_Enter"]:
+        program.restart()
+        program.answer([5, 5, 5, 5])
+        program.notice()
+        subprocess.run(["xdotool", "keydown", key], check=True)
+        time.sleep(HOLD)
+        subprocess.run(["xdotool", "keyup", key], check=True)
+        wait_for(f"the end notice closed by {key} held",
+                 lambda: True if program.over() is None else None)
+        pump(0.5)
+        if program.state() != "5555 0000":
+            fail(f"{key} held on the end notice: {program.state()} afterwards, not the test as "
+                 "it ended")
+        print(f"{key} held on the end notice closes it and decides nothing more")
+
+
 def main(program_file):
     running = start(program_file)
     try:
         program = Program()
         actions_in_order(program)
+        held_keys(program)
     finally:
         running.kill()
         running.wait()

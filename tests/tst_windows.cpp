@@ -113,6 +113,8 @@ private slots:
     void ratingKeys();
     void buttonsByKeyboard_data();
     void buttonsByKeyboard();
+    void heldKey_data();
+    void heldKey();
 };
 
 void WindowsTest::init()
@@ -799,6 +801,84 @@ void WindowsTest::buttonsByKeyboard()
         pressKey();
         QCOMPARE(testState(), u"---- 1000 ");
     }
+}
+
+void WindowsTest::heldKey_data()
+{
+    // Where a key is held down (the end notice, «Возврат» or «Снова» mid-test) and which, long
+    // enough for the keyboard to repeat it: it decides once, as one press does.
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("shown");
+    const int keypad = int(Qt::KeypadModifier);
+    const QString ended = u"3434 0000 Вы реалист"_s;
+    QTest::newRow("Enter on the end notice") << u"notice"_s << int(Qt::Key_Return) << 0 << ended;
+    QTest::newRow("Space on the end notice") << u"notice"_s << int(Qt::Key_Space) << 0 << ended;
+    QTest::newRow("keypad Enter on the end notice")
+        << u"notice"_s << int(Qt::Key_Enter) << keypad << ended;
+    QTest::newRow("Enter on «Возврат»")
+        << u"button"_s << int(Qt::Key_Return) << 0 << u"---- 1000 "_s;
+    QTest::newRow("Enter on «Снова»") << u"menu"_s << int(Qt::Key_Return) << 0 << u"---- 1000 "_s;
+}
+
+namespace {
+
+// A key held down as an X server reports it, to whichever widget has the keyboard at each moment:
+// a press, then after a delay a repeat at the keyboard's rate, each a release and a press of the
+// same time, then the release. Qt marks each repeat as one only when it sees its press come with
+// its release: the first two here come a moment too late. (A key while no window has the keyboard,
+// as one closes, goes to no widget.)
+void hold(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    const QString text =
+        QTest::keyToAscii(key) ? QString(QChar(QTest::keyToAscii(key))) : QString();
+    quint64 time = 100000;
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, key, modifiers, text, repeat);
+        event.setTimestamp(time);
+        if (QWidget *receiver = QApplication::focusWidget())
+            QApplication::sendEvent(receiver, &event);
+    };
+    send(QEvent::KeyPress, false);
+    time += 660;
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        QTest::qWait(40);
+        send(QEvent::KeyRelease, repeat >= 2);
+        send(QEvent::KeyPress, repeat >= 2);
+        time += 40;
+    }
+    QTest::qWait(40);
+    send(QEvent::KeyRelease, false);
+}
+
+} // namespace
+
+void WindowsTest::heldKey()
+{
+    QFETCH(QString, where);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, shown);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    if (where == u"notice") {
+        type(u"3>4>3>4"_s);
+        QVERIFY2(modalShown(), "the end notice did not show");
+    } else {
+        type(u"3>4"_s);
+        if (where == u"button")
+            Form1->Button1->setFocus(Qt::TabFocusReason);
+        else
+            press(Form1, Qt::Key_F10);
+    }
+    hold(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(testState(), shown);
+    QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close");
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
+    // The keyboard is where one press leaves it: on «Возврат» after the notice, in row 1 after a
+    // restart.
+    QCOMPARE(focused(), where == u"notice" ? static_cast<QWidget *>(Form1->Button1)
+                                           : Form1->RadioGroup1->button(0));
 }
 
 BOTTLE_TEST_MAIN(WindowsTest)

@@ -13,8 +13,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -74,6 +76,18 @@ QWidget *errorOwner(QObject *receiver)
     return QApplication::activeWindow();
 }
 
+// A key press that presses a button, gives a command or chooses a rating: Enter, or a key that
+// types a character.
+bool decides(const QEvent *event)
+{
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        return true;
+    const QString text = key->text();
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
 } // namespace
 
 Application::Application(int &argc, char **argv)
@@ -115,6 +129,8 @@ int Application::run()
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    if (m_heldKeys.isRepeat(event) && decides(event))
+        return true;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
