@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +104,7 @@ private slots:
     void aboutWindow();
     void waysOut_data();
     void waysOut();
+    void errorInTheMiddleOfATest_data();
     void errorInTheMiddleOfATest();
     void keyboardAlone();
     void menuBarLeftByAClick_data();
@@ -480,21 +482,66 @@ void WindowsTest::waysOut()
     QVERIFY(!Form1->isVisible());
 }
 
+void WindowsTest::errorInTheMiddleOfATest_data()
+{
+    // What fails: the press of the mouse on rating 3 in row 2, or, with another program active, a
+    // handler of row 2 (rating 3 chosen), of «Возврат» or of «Снова» given through the
+    // accessibility bridge. Then what the test window shows behind the error box.
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a press of the mouse") << u"press"_s << u"4--- 1100 "_s;
+    QTest::newRow("a rating through the bridge, program not active")
+        << u"rating"_s << u"43-- 1110 "_s;
+    QTest::newRow("«Возврат» through the bridge, program not active")
+        << u"button"_s << u"---- 1000 "_s;
+    QTest::newRow("«Снова» through the bridge, program not active")
+        << u"command"_s << u"---- 1000 "_s;
+}
+
 void WindowsTest::errorInTheMiddleOfATest()
 {
+    QFETCH(QString, failing);
+    QFETCH(QString, shown);
     chooseRating(Form1->RadioGroup1, 4);
+    QRadioButton *rating = Form1->RadioGroup2->button(2);
     ThrowOnPress thrower;
-    QRadioButton *target = Form1->RadioGroup2->button(2);
-    target->installEventFilter(&thrower);
-
-    chooseRating(Form1->RadioGroup2, 3);
+    QWindow elsewhere;
+    if (failing == u"press") {
+        rating->installEventFilter(&thrower);
+        chooseRating(Form1->RadioGroup2, 3);
+    } else {
+        elsewhere.show();
+        elsewhere.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(!QApplication::activeWindow());
+        // A fault in a handler of the program's, after the program's own.
+        const auto fault = [] { throw std::runtime_error("Сбой при нажатии"); };
+        QMetaObject::Connection planted;
+        if (failing == u"rating") {
+            planted = connect(Form1->RadioGroup2, &RatingGroup::selectionChanged, fault);
+            pressByAccessibility(accessible(rating));
+        } else if (failing == u"button") {
+            planted = connect(Form1->Button1, &QPushButton::clicked, fault);
+            pressByAccessibility(accessible(Form1->Button1));
+        } else {
+            planted = connect(Form1->N1, &QAction::triggered, fault);
+            pressByAccessibility(accessibleCommand(Form1->MainMenu1, Form1->N1));
+        }
+        disconnect(planted);
+    }
     auto *box = qobject_cast<QMessageBox *>(modalShown());
     QVERIFY2(box, "the error box did not show");
     QCOMPARE(box->icon(), QMessageBox::Critical);
     QCOMPARE(box->text(), u"Сбой при нажатии");
+    // It belongs to the test window, which the window manager keeps under it.
+    QCOMPARE(box->parentWidget(), Form1);
+    QCOMPARE(box->windowHandle()->transientParent(), Form1->windowHandle());
     QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
     QVERIFY2(!QApplication::activeModalWidget(), "the error box did not close after OK");
-    QCOMPARE(testState(), u"4--- 1100 ");
+    QCOMPARE(testState(), shown);
+    // The keyboard is back in the test window.
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == Form1);
 
     // The window stays usable and scores right.
     answer(u"4344"_s);

@@ -68,7 +68,8 @@ void dropSizeLimitNotice(QtMsgType type, const QMessageLogContext &context, cons
 }
 
 // The error box belongs to the window whose widget the failed event was for; an event for no
-// widget (a timer's, a window system's) failed over whatever window was active.
+// widget (a timer's, a window system's) failed over whatever window was active. (An assistive
+// tool's action comes in an event for no widget: its failures are reported where it is done.)
 QWidget *errorOwner(QObject *receiver)
 {
     if (receiver->isWidgetType())
@@ -133,10 +134,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
         return true;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        showError(QString::fromUtf8(error.what()), errorOwner(receiver));
     } catch (...) {
-        showError(QStringLiteral("Неизвестная ошибка"), errorOwner(receiver));
+        showError(std::current_exception(), errorOwner(receiver));
     }
     return false;
 }
