@@ -270,6 +270,8 @@ void ProgramTest::wholeTestInARealWindow_data()
     QTest::newRow("in the C locale") << false << u"C"_s << QString();
     // Where the top row's digits take Shift.
     QTest::newRow("typed on a French keyboard") << false << u"C.UTF-8"_s << u"fr"_s;
+    // Where the number row types digits of its own, and no ASCII digit on any level.
+    QTest::newRow("typed on a Persian keyboard") << false << u"C.UTF-8"_s << u"ir"_s;
 }
 
 void ProgramTest::wholeTestInARealWindow()
@@ -369,7 +371,8 @@ void ProgramTest::wholeTestInARealWindow()
         QVERIFY(xdotool({"windowfocus", "--sync", window}));
         QStringList typed;
         for (int rating : chosen)
-            typed.append(QString::number(rating));
+            typed.append(keyboard == u"ir" ? QString(QChar(0x06f0 + rating))
+                                           : QString::number(rating));
         QVERIFY(xdotool({"type", "--delay", "100", typed.join(u'\t')}));
     }
 

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -782,20 +783,30 @@ void WindowsTest::ratingKeys_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QChar>("chosen");
-    QTest::newRow("a digit") << int(Qt::Key_4) << int(Qt::NoModifier) << u"4"_s << QChar(u'4');
+    const int keypad = int(Qt::KeypadModifier);
+    // The keys that choose: the focused rating, or the rating of the number typed.
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0 << u" "_s << QChar(u'1');
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << u"\r"_s << QChar(u'1');
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << u"\r"_s << QChar(u'1');
+    QTest::newRow("a digit") << int(Qt::Key_4) << 0 << u"4"_s << QChar(u'4');
     QTest::newRow("a digit that takes Shift, as on a French keyboard")
         << int(Qt::Key_4) << int(Qt::ShiftModifier) << u"4"_s << QChar(u'4');
-    QTest::newRow("a digit on the keypad")
-        << int(Qt::Key_2) << int(Qt::KeypadModifier) << u"2"_s << QChar(u'2');
+    QTest::newRow("a digit on the keypad") << int(Qt::Key_2) << keypad << u"2"_s << QChar(u'2');
+    // Number rows of their own digits, with no ASCII digit on any level.
+    QTest::newRow("a Persian digit") << 0x06f3 << 0 << u"۳"_s << QChar(u'3');
+    QTest::newRow("a Devanagari digit") << 0x096a << 0 << u"४"_s << QChar(u'4');
+    // A digit with any of these is a shortcut's, whoever has it.
+    for (const auto &[name, modifier] :
+         {std::pair{"Ctrl", Qt::ControlModifier}, std::pair{"Alt", Qt::AltModifier},
+          std::pair{"Meta", Qt::MetaModifier}}) {
+        QTest::addRow("a digit with %s", name)
+            << int(Qt::Key_4) << int(modifier) << u"4"_s << QChar(u'-');
+    }
     QTest::newRow("the key of 5 without Shift on a French keyboard")
-        << int(Qt::Key_ParenLeft) << int(Qt::NoModifier) << u"("_s << QChar(u'-');
-    QTest::newRow("a digit past the scale")
-        << int(Qt::Key_6) << int(Qt::NoModifier) << u"6"_s << QChar(u'-');
-    QTest::newRow("zero") << int(Qt::Key_0) << int(Qt::NoModifier) << u"0"_s << QChar(u'-');
-    QTest::newRow("a shortcut with Ctrl")
-        << int(Qt::Key_4) << int(Qt::ControlModifier) << u"4"_s << QChar(u'-');
-    QTest::newRow("a shortcut with Alt")
-        << int(Qt::Key_4) << int(Qt::AltModifier) << u"4"_s << QChar(u'-');
+        << int(Qt::Key_ParenLeft) << 0 << u"("_s << QChar(u'-');
+    QTest::newRow("a digit past the scale") << int(Qt::Key_6) << 0 << u"6"_s << QChar(u'-');
+    QTest::newRow("zero") << int(Qt::Key_0) << 0 << u"0"_s << QChar(u'-');
+    QTest::newRow("a Persian digit past the scale") << 0x06f6 << 0 << u"۶"_s << QChar(u'-');
     QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << u"\r"_s
                                  << QChar(u'-');
 }
