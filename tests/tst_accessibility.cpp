@@ -104,9 +104,8 @@ void AccessibilityTest::wholeTestByActions()
 {
     // Two tests, of two bands: what the end notice reads out is the verdict of each.
     const auto rows = Form1->ratingRows();
-    for (const auto &[ratings, verdict] :
-         {std::pair{std::array{2, 1, 3, 2}, u"Вы пессимист"_s},
-          std::pair{std::array{5, 4, 3, 5}, u"Вы оптимист"_s}}) {
+    for (const auto &[ratings, verdict] : {std::pair{std::array{2, 1, 3, 2}, u"Вы пессимист"_s},
+                                           std::pair{std::array{5, 4, 3, 5}, u"Вы оптимист"_s}}) {
         for (int r = 0; r < 4; ++r) {
             // Every action is answered at once, the one that ends the test and shows the notice
             // too.

@@ -12,8 +12,8 @@ class QWidget;
 // there is refused before anything changes. An action is done before it is answered: a press is a
 // click at once, not Qt's animated click a moment later, after which a tool's next action would
 // have been done first. An action that fails is reported in the error box over the window it was
-// for, as a click that fails is, and the tool still gets its answer. What they report otherwise (role, name, states, place) is what Qt's own
-// report for these buttons and commands.
+// for, as a click that fails is, and the tool still gets its answer. What they report otherwise
+// (role, name, states, place) is what Qt's own report for these buttons and commands.
 //
 // They cover option buttons, push buttons and the commands of a menu bar; other widgets keep
 // Qt's interfaces. To be installed once, after the application object is made.
