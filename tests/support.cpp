@@ -38,6 +38,9 @@ void makeWindows()
 
 void destroyWindows()
 {
+    // Whatever a failed test left showing, a box of no window's among them.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->close();
     delete Form3;
     delete Form2;
     delete Form1;

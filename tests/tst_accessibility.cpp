@@ -5,11 +5,13 @@
 #include "Unit3.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +48,8 @@ private slots:
     void rowsAndRatings();
     void commandsAndButtons();
     void wholeTestByActions();
+    void actionsDoneWhenAnswered_data();
+    void actionsDoneWhenAnswered();
     void windowsDescribedByTheirText();
     void minimisedWindowsKeepTheirNames_data();
     void minimisedWindowsKeepTheirNames();
@@ -99,36 +103,144 @@ void AccessibilityTest::commandsAndButtons()
 
 void AccessibilityTest::wholeTestByActions()
 {
+    // Two tests, of two bands: what the end notice reads out is the verdict of each.
     const auto rows = Form1->ratingRows();
-    const std::array<int, 4> ratings{2, 1, 3, 2};
-    for (int r = 0; r < 4; ++r) {
-        // Every action is answered at once, the one that ends the test and shows the notice too.
-        pressByAccessibility(accessible(rows[r]->button(ratings[r] - 1)));
-        QVERIFY(accessible(rows[r]->button(ratings[r] - 1))->state().checked);
+    for (const auto &[ratings, verdict] : {std::pair{std::array{2, 1, 3, 2}, u"Вы пессимист"_s},
+                                           std::pair{std::array{5, 4, 3, 5}, u"Вы оптимист"_s}}) {
+        for (int r = 0; r < 4; ++r) {
+            // Every action is answered at once, the one that ends the test and shows the notice
+            // too.
+            pressByAccessibility(accessible(rows[r]->button(ratings[r] - 1)));
+            QVERIFY(accessible(rows[r]->button(ratings[r] - 1))->state().checked);
+        }
+        QCOMPARE(name(accessible(Form1->Panel1)), verdict);
+        for (RatingGroup *row : rows)
+            QVERIFY(accessible(row)->state().disabled);
+
+        QWidget *notice = modalShown();
+        QVERIFY2(notice, "the end notice did not show");
+        QAccessibleInterface *dialog = accessible(notice);
+        QCOMPARE(dialog->role(), QAccessible::AlertMessage); // read out as it comes up
+        QCOMPARE(name(dialog), QCoreApplication::applicationName());
+        // The verdict, written behind it, is read with it.
+        QCOMPARE(dialog->text(QAccessible::Description), verdict);
+        QAccessibleInterface *text = find(dialog, QAccessible::StaticText);
+        QVERIFY(text);
+        QCOMPARE(name(text), u"Конец теста");
+        QAccessibleInterface *ok = find(dialog, QAccessible::PushButton);
+        QVERIFY(ok);
+        QCOMPARE(name(ok), u"OK");
+        pressByAccessibility(ok);
+        QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
+
+        pressByAccessibility(accessible(Form1->Button1));
+        QCOMPARE(Form1->RadioGroup1->itemIndex(), -1);
+        QVERIFY(!accessible(Form1->RadioGroup1)->state().disabled);
     }
-    QCOMPARE(name(accessible(Form1->Panel1)), u"Вы пессимист");
+}
+
+void AccessibilityTest::actionsDoneWhenAnswered_data()
+{
+    // Ratings given through the bridge first ("22" in rows 1 and 2; four end the test, its notice
+    // left showing), then two actions at once, with no event handled between them: "Возврат",
+    // "Снова", "Правила", "OK" on the end notice, a rating through the bridge ("1:5", rating 5 in
+    // row 1) or by a click ("click 1:5"). Then what the test window shows, and what is over it.
+    QTest::addColumn<QString>("answered");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("over");
+    QTest::newRow("«Возврат», then a rating in row 1")
+        << u"22"_s << QStringList{"Возврат", "1:5"} << u"5--- 1100 "_s << QString();
+    QTest::newRow("«Возврат», then a click on a rating in row 1")
+        << u"22"_s << QStringList{"Возврат", "click 1:5"} << u"5--- 1100 "_s << QString();
+    QTest::newRow("«Снова», then a rating in row 1")
+        << u"22"_s << QStringList{"Снова", "1:5"} << u"5--- 1100 "_s << QString();
+    QTest::newRow("«Возврат», then «Правила»")
+        << u"22"_s << QStringList{"Возврат", "Правила"} << u"---- 1000 "_s << u"Правила "_s;
+    // The row greyed by the restart refuses the rating.
+    QTest::newRow("«Возврат», then the last rating")
+        << u"555"_s << QStringList{"Возврат", "4:3"} << u"---- 1000 "_s << QString();
+    // The notice gone, «Возврат» takes input again.
+    QTest::newRow("OK on the end notice, then «Возврат»")
+        << u"5555"_s << QStringList{"OK", "Возврат"} << u"---- 1000 Вы оптимист"_s << QString();
+}
+
+namespace {
+
+// What a person sees of the test window: ratings shown, rows enabled, the verdict.
+QString testState()
+{
+    QString shown;
+    const auto rows = Form1->ratingRows();
     for (RatingGroup *row : rows)
-        QVERIFY(accessible(row)->state().disabled);
+        shown += row->itemIndex() < 0 ? u'-' : QChar(u'1' + row->itemIndex());
+    shown += u' ';
+    for (RatingGroup *row : rows)
+        shown += row->isEnabled() ? u'1' : u'0';
+    return shown + u' ' + Form1->Panel1->text();
+}
 
-    QWidget *notice = modalShown();
-    QVERIFY2(notice, "the end notice did not show");
-    QAccessibleInterface *dialog = accessible(notice);
-    QCOMPARE(dialog->role(), QAccessible::AlertMessage); // read out as it comes up
-    QCOMPARE(name(dialog), QCoreApplication::applicationName());
-    // The verdict, written behind it, is read with it.
-    QCOMPARE(dialog->text(QAccessible::Description), u"Вы пессимист");
-    QAccessibleInterface *text = find(dialog, QAccessible::StaticText);
-    QVERIFY(text);
-    QCOMPARE(name(text), u"Конец теста");
-    QAccessibleInterface *ok = find(dialog, QAccessible::PushButton);
-    QVERIFY(ok);
-    QCOMPARE(name(ok), u"OK");
-    pressByAccessibility(ok);
-    QTRY_VERIFY2(!QApplication::activeModalWidget(), "the end notice did not close after OK");
+// The title of the modal window that shows, if any.
+QString over()
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal ? modal->windowTitle() : QString();
+}
 
-    pressByAccessibility(accessible(Form1->Button1)); // a push button's press is an animated click
-    QTRY_COMPARE(Form1->RadioGroup1->itemIndex(), -1);
-    QVERIFY(!accessible(Form1->RadioGroup1)->state().disabled);
+// An action as an assistive tool gives it: what the control offers by default, or else what it
+// would offer, which it refuses.
+void act(QAccessibleInterface *control, const QString &refused)
+{
+    QVERIFY(control);
+    QAccessibleActionInterface *actions = control->actionInterface();
+    QVERIFY(actions);
+    const QStringList names = actions->actionNames();
+    actions->doAction(names.isEmpty() ? refused : names.constFirst());
+}
+
+void act(const QString &action)
+{
+    const auto rating = [&action] {
+        const QStringList place = action.section(u' ', -1).split(u':');
+        return Form1->ratingRows().at(place.at(0).toInt() - 1)->button(place.at(1).toInt() - 1);
+    };
+    const QString press = QAccessibleActionInterface::pressAction();
+    if (action == u"Возврат")
+        act(accessible(Form1->Button1), press);
+    else if (action == u"Снова")
+        act(accessibleCommand(Form1->MainMenu1, Form1->N1), press);
+    else if (action == u"Правила")
+        act(accessibleCommand(Form1->MainMenu1, Form1->N3), press);
+    else if (action == u"OK")
+        act(find(accessible(QApplication::activeModalWidget()), QAccessible::PushButton), press);
+    else if (action.startsWith(u"click "))
+        QTest::mouseClick(rating(), Qt::LeftButton, {}, clickPoint(rating()));
+    else
+        act(accessible(rating()), QAccessibleActionInterface::toggleAction());
+}
+
+} // namespace
+
+void AccessibilityTest::actionsDoneWhenAnswered()
+{
+    QFETCH(QString, answered);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, shown);
+    QFETCH(QString, over);
+    const auto rows = Form1->ratingRows();
+    for (int r = 0; r < answered.size(); ++r)
+        pressByAccessibility(accessible(rows[r]->button(answered[r].digitValue() - 1)));
+    if (answered.size() == 4)
+        QVERIFY2(modalShown(), "the end notice did not show");
+
+    for (const QString &action : actions)
+        act(action);
+    // Each was done as it was answered, and nothing of it comes later.
+    QCOMPARE(testState(), shown);
+    QCOMPARE(::over(), over);
+    QTest::qWait(300);
+    QCOMPARE(testState(), shown);
+    QCOMPARE(::over(), over);
 }
 
 void AccessibilityTest::windowsDescribedByTheirText()

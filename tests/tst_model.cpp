@@ -10,6 +10,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 
+#include <QAccessible>
 #include <QMessageBox>
 #include <QRadioButton>
 
@@ -60,6 +61,8 @@ struct TestState
     int total = 0;
     std::string verdict;
     Over over = Over::Nothing;
+    // What a screen reader reads out with the end notice, while it shows: the verdict.
+    std::string noticeDescribed;
     bool testWindowShown = true;
     // False when the windows did not come to rest within a few seconds.
     bool atRest = true;
@@ -75,6 +78,7 @@ std::ostream &operator<<(std::ostream &out, const TestState &state)
     for (bool enabled : state.enabled)
         out << (enabled ? '1' : '0');
     out << " total " << state.total << " «" << state.verdict << "», " << name(state.over)
+        << (state.noticeDescribed.empty() ? "" : " described «" + state.noticeDescribed + "»")
         << " over it" << (state.testWindowShown ? "" : ", test window gone")
         << (state.atRest ? "" : ", not at rest");
     return out;
@@ -99,6 +103,7 @@ void chooseInModel(TestState &state, int row, int rating)
                                         : "Вы оптимист";
     state.enabled.fill(false);
     state.over = Over::Notice;
+    state.noticeDescribed = state.verdict;
 }
 
 void restartInModel(TestState &state)
@@ -152,6 +157,11 @@ TestState observe()
     state.total = Total;
     state.verdict = Form1->Panel1->text().toStdString();
     state.over = whatIsOver();
+    if (state.over == Over::Notice) {
+        state.noticeDescribed = QAccessible::queryAccessibleInterface(modalWindows().constFirst())
+                                    ->text(QAccessible::Description)
+                                    .toStdString();
+    }
     state.testWindowShown = Form1->isVisible();
     return state;
 }
@@ -425,7 +435,11 @@ public:
 
     Way way = *rc::gen::element(Way::Button, Way::Enter, Way::Escape, Way::WindowSystem);
 
-    void apply(TestState &state) const override { state.over = Over::Nothing; }
+    void apply(TestState &state) const override
+    {
+        state.over = Over::Nothing;
+        state.noticeDescribed.clear();
+    }
     void count(const TestState &before, const TestState &) const override
     {
         ++coverage.waysOut[closing(before.over, way)];

@@ -326,6 +326,8 @@ void ProgramTest::wholeTestInARealWindow_data()
         << false << QStringList{"LC_ALL", "LANG=C.UTF-8", "LC_MESSAGES=xx_XX.UTF-8"} << QString();
     // Where the top row's digits take Shift.
     QTest::newRow("typed on a French keyboard") << false << QStringList() << u"fr"_s;
+    // Where the number row types digits of its own, and no ASCII digit on any level.
+    QTest::newRow("typed on a Persian keyboard") << false << QStringList() << u"ir"_s;
 }
 
 void ProgramTest::wholeTestInARealWindow()
@@ -425,7 +427,8 @@ void ProgramTest::wholeTestInARealWindow()
         QVERIFY(xdotool({"windowfocus", "--sync", window}));
         QStringList typed;
         for (int rating : chosen)
-            typed.append(QString::number(rating));
+            typed.append(keyboard == u"ir" ? QString(QChar(0x06f0 + rating))
+                                           : QString::number(rating));
         QVERIFY(xdotool({"type", "--delay", "100", typed.join(u'\t')}));
     }
 

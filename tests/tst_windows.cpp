@@ -14,6 +14,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +105,7 @@ private slots:
     void aboutWindow();
     void waysOut_data();
     void waysOut();
+    void errorInTheMiddleOfATest_data();
     void errorInTheMiddleOfATest();
     void keyboardAlone();
     void menuBarLeftByAClick_data();
@@ -113,6 +116,8 @@ private slots:
     void ratingKeys();
     void buttonsByKeyboard_data();
     void buttonsByKeyboard();
+    void heldKey_data();
+    void heldKey();
 };
 
 void WindowsTest::init()
@@ -478,21 +483,66 @@ void WindowsTest::waysOut()
     QVERIFY(!Form1->isVisible());
 }
 
+void WindowsTest::errorInTheMiddleOfATest_data()
+{
+    // What fails: the press of the mouse on rating 3 in row 2, or, with another program active, a
+    // handler of row 2 (rating 3 chosen), of «Возврат» or of «Снова» given through the
+    // accessibility bridge. Then what the test window shows behind the error box.
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a press of the mouse") << u"press"_s << u"4--- 1100 "_s;
+    QTest::newRow("a rating through the bridge, program not active")
+        << u"rating"_s << u"43-- 1110 "_s;
+    QTest::newRow("«Возврат» through the bridge, program not active")
+        << u"button"_s << u"---- 1000 "_s;
+    QTest::newRow("«Снова» through the bridge, program not active")
+        << u"command"_s << u"---- 1000 "_s;
+}
+
 void WindowsTest::errorInTheMiddleOfATest()
 {
+    QFETCH(QString, failing);
+    QFETCH(QString, shown);
     chooseRating(Form1->RadioGroup1, 4);
+    QRadioButton *rating = Form1->RadioGroup2->button(2);
     ThrowOnPress thrower;
-    QRadioButton *target = Form1->RadioGroup2->button(2);
-    target->installEventFilter(&thrower);
-
-    chooseRating(Form1->RadioGroup2, 3);
+    QWindow elsewhere;
+    if (failing == u"press") {
+        rating->installEventFilter(&thrower);
+        chooseRating(Form1->RadioGroup2, 3);
+    } else {
+        elsewhere.show();
+        elsewhere.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(!QApplication::activeWindow());
+        // A fault in a handler of the program's, after the program's own.
+        const auto fault = [] { throw std::runtime_error("Сбой при нажатии"); };
+        QMetaObject::Connection planted;
+        if (failing == u"rating") {
+            planted = connect(Form1->RadioGroup2, &RatingGroup::selectionChanged, fault);
+            pressByAccessibility(accessible(rating));
+        } else if (failing == u"button") {
+            planted = connect(Form1->Button1, &QPushButton::clicked, fault);
+            pressByAccessibility(accessible(Form1->Button1));
+        } else {
+            planted = connect(Form1->N1, &QAction::triggered, fault);
+            pressByAccessibility(accessibleCommand(Form1->MainMenu1, Form1->N1));
+        }
+        disconnect(planted);
+    }
     auto *box = qobject_cast<QMessageBox *>(modalShown());
     QVERIFY2(box, "the error box did not show");
     QCOMPARE(box->icon(), QMessageBox::Critical);
     QCOMPARE(box->text(), u"Сбой при нажатии");
+    // It belongs to the test window, which the window manager keeps under it.
+    QCOMPARE(box->parentWidget(), Form1);
+    QCOMPARE(box->windowHandle()->transientParent(), Form1->windowHandle());
     QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
     QVERIFY2(!QApplication::activeModalWidget(), "the error box did not close after OK");
-    QCOMPARE(testState(), u"4--- 1100 ");
+    QCOMPARE(testState(), shown);
+    // The keyboard is back in the test window.
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == Form1);
 
     // The window stays usable and scores right.
     answer(u"4344"_s);
@@ -733,20 +783,30 @@ void WindowsTest::ratingKeys_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QChar>("chosen");
-    QTest::newRow("a digit") << int(Qt::Key_4) << int(Qt::NoModifier) << u"4"_s << QChar(u'4');
+    const int keypad = int(Qt::KeypadModifier);
+    // The keys that choose: the focused rating, or the rating of the number typed.
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0 << u" "_s << QChar(u'1');
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << u"\r"_s << QChar(u'1');
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << u"\r"_s << QChar(u'1');
+    QTest::newRow("a digit") << int(Qt::Key_4) << 0 << u"4"_s << QChar(u'4');
     QTest::newRow("a digit that takes Shift, as on a French keyboard")
         << int(Qt::Key_4) << int(Qt::ShiftModifier) << u"4"_s << QChar(u'4');
-    QTest::newRow("a digit on the keypad")
-        << int(Qt::Key_2) << int(Qt::KeypadModifier) << u"2"_s << QChar(u'2');
+    QTest::newRow("a digit on the keypad") << int(Qt::Key_2) << keypad << u"2"_s << QChar(u'2');
+    // Number rows of their own digits, with no ASCII digit on any level.
+    QTest::newRow("a Persian digit") << 0x06f3 << 0 << u"۳"_s << QChar(u'3');
+    QTest::newRow("a Devanagari digit") << 0x096a << 0 << u"४"_s << QChar(u'4');
+    // A digit with any of these is a shortcut's, whoever has it.
+    for (const auto &[name, modifier] :
+         {std::pair{"Ctrl", Qt::ControlModifier}, std::pair{"Alt", Qt::AltModifier},
+          std::pair{"Meta", Qt::MetaModifier}}) {
+        QTest::addRow("a digit with %s", name)
+            << int(Qt::Key_4) << int(modifier) << u"4"_s << QChar(u'-');
+    }
     QTest::newRow("the key of 5 without Shift on a French keyboard")
-        << int(Qt::Key_ParenLeft) << int(Qt::NoModifier) << u"("_s << QChar(u'-');
-    QTest::newRow("a digit past the scale")
-        << int(Qt::Key_6) << int(Qt::NoModifier) << u"6"_s << QChar(u'-');
-    QTest::newRow("zero") << int(Qt::Key_0) << int(Qt::NoModifier) << u"0"_s << QChar(u'-');
-    QTest::newRow("a shortcut with Ctrl")
-        << int(Qt::Key_4) << int(Qt::ControlModifier) << u"4"_s << QChar(u'-');
-    QTest::newRow("a shortcut with Alt")
-        << int(Qt::Key_4) << int(Qt::AltModifier) << u"4"_s << QChar(u'-');
+        << int(Qt::Key_ParenLeft) << 0 << u"("_s << QChar(u'-');
+    QTest::newRow("a digit past the scale") << int(Qt::Key_6) << 0 << u"6"_s << QChar(u'-');
+    QTest::newRow("zero") << int(Qt::Key_0) << 0 << u"0"_s << QChar(u'-');
+    QTest::newRow("a Persian digit past the scale") << 0x06f6 << 0 << u"۶"_s << QChar(u'-');
     QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << u"\r"_s
                                  << QChar(u'-');
 }
@@ -799,6 +859,84 @@ void WindowsTest::buttonsByKeyboard()
         pressKey();
         QCOMPARE(testState(), u"---- 1000 ");
     }
+}
+
+void WindowsTest::heldKey_data()
+{
+    // Where a key is held down (the end notice, «Возврат» or «Снова» mid-test) and which, long
+    // enough for the keyboard to repeat it: it decides once, as one press does.
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("shown");
+    const int keypad = int(Qt::KeypadModifier);
+    const QString ended = u"3434 0000 Вы реалист"_s;
+    QTest::newRow("Enter on the end notice") << u"notice"_s << int(Qt::Key_Return) << 0 << ended;
+    QTest::newRow("Space on the end notice") << u"notice"_s << int(Qt::Key_Space) << 0 << ended;
+    QTest::newRow("keypad Enter on the end notice")
+        << u"notice"_s << int(Qt::Key_Enter) << keypad << ended;
+    QTest::newRow("Enter on «Возврат»")
+        << u"button"_s << int(Qt::Key_Return) << 0 << u"---- 1000 "_s;
+    QTest::newRow("Enter on «Снова»") << u"menu"_s << int(Qt::Key_Return) << 0 << u"---- 1000 "_s;
+}
+
+namespace {
+
+// A key held down as an X server reports it, to whichever widget has the keyboard at each moment:
+// a press, then after a delay a repeat at the keyboard's rate, each a release and a press of the
+// same time, then the release. Qt marks each repeat as one only when it sees its press come with
+// its release: the first two here come a moment too late. (A key while no window has the keyboard,
+// as one closes, goes to no widget.)
+void hold(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    const QString text =
+        QTest::keyToAscii(key) ? QString(QChar(QTest::keyToAscii(key))) : QString();
+    quint64 time = 100000;
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, key, modifiers, text, repeat);
+        event.setTimestamp(time);
+        if (QWidget *receiver = QApplication::focusWidget())
+            QApplication::sendEvent(receiver, &event);
+    };
+    send(QEvent::KeyPress, false);
+    time += 660;
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        QTest::qWait(40);
+        send(QEvent::KeyRelease, repeat >= 2);
+        send(QEvent::KeyPress, repeat >= 2);
+        time += 40;
+    }
+    QTest::qWait(40);
+    send(QEvent::KeyRelease, false);
+}
+
+} // namespace
+
+void WindowsTest::heldKey()
+{
+    QFETCH(QString, where);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, shown);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    if (where == u"notice") {
+        type(u"3>4>3>4"_s);
+        QVERIFY2(modalShown(), "the end notice did not show");
+    } else {
+        type(u"3>4"_s);
+        if (where == u"button")
+            Form1->Button1->setFocus(Qt::TabFocusReason);
+        else
+            press(Form1, Qt::Key_F10);
+    }
+    hold(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(testState(), shown);
+    QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close");
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
+    // The keyboard is where one press leaves it: on «Возврат» after the notice, in row 1 after a
+    // restart.
+    QCOMPARE(focused(), where == u"notice" ? static_cast<QWidget *>(Form1->Button1)
+                                           : Form1->RadioGroup1->button(0));
 }
 
 BOTTLE_TEST_MAIN(WindowsTest)

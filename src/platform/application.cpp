@@ -13,8 +13,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -66,12 +68,25 @@ void dropSizeLimitNotice(QtMsgType type, const QMessageLogContext &context, cons
 }
 
 // The error box belongs to the window whose widget the failed event was for; an event for no
-// widget (a timer's, a window system's) failed over whatever window was active.
+// widget (a timer's, a window system's) failed over whatever window was active. (An assistive
+// tool's action comes in an event for no widget: its failures are reported where it is done.)
 QWidget *errorOwner(QObject *receiver)
 {
     if (receiver->isWidgetType())
         return static_cast<QWidget *>(receiver);
     return QApplication::activeWindow();
+}
+
+// A key press that presses a button, gives a command or chooses a rating: Enter, or a key that
+// types a character.
+bool decides(const QEvent *event)
+{
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        return true;
+    const QString text = key->text();
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
 
 } // namespace
@@ -115,12 +130,12 @@ int Application::run()
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    if (m_heldKeys.isRepeat(event) && decides(event))
+        return true;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        showError(QString::fromUtf8(error.what()), errorOwner(receiver));
     } catch (...) {
-        showError(QStringLiteral("Неизвестная ошибка"), errorOwner(receiver));
+        showError(std::current_exception(), errorOwner(receiver));
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "heldkeys.h"
 #include "startupguard.h"
 
 #include <QApplication>
@@ -19,6 +20,11 @@ class Form;
 //
 // An exception that escapes an event handler is reported in the error box, and the event loop
 // goes on with the next event.
+//
+// A key held down decides once: the keyboard's repeats of Enter and of the keys that type a
+// character (Space, the digits) reach no widget, so that they press no button, give no command and
+// choose no rating. (Qt's own buttons ignore the repeats of Space, and those only where Qt sees
+// them as repeats.) The repeats of the keys that move, the arrows and Tab, go on moving.
 //
 // StartupGuard comes first so that it is in place before QApplication connects.
 class Application : private StartupGuard, public QApplication
@@ -40,4 +46,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<Form>> m_forms;
+    HeldKeys m_heldKeys;
 };

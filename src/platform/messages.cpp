@@ -78,7 +78,14 @@ void showMessage(const QString &text, const QString &description, QWidget *owner
     showBox(QMessageBox::NoIcon, text, owner, description);
 }
 
-void showError(const QString &text, QWidget *owner)
+void showError(const std::exception_ptr &error, QWidget *owner)
 {
+    QString text = QStringLiteral("Неизвестная ошибка");
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &known) {
+        text = QString::fromUtf8(known.what());
+    } catch (...) {
+    }
     showBox(QMessageBox::Critical, text, owner);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 class QString;
 class QWidget;
 
@@ -13,5 +15,6 @@ class QWidget;
 // not shown: a screen reader reads it after the text.
 void showMessage(const QString &text, const QString &description, QWidget *owner);
 
-// The box that reports an error nobody handled, with the critical icon.
-void showError(const QString &text, QWidget *owner);
+// The box that reports an error nobody handled, with the critical icon: what the exception says, or
+// that it is not known what failed.
+void showError(const std::exception_ptr &error, QWidget *owner);

@@ -1,5 +1,7 @@
 #include "modalaccessibility.h"
 
+#include "messages.h"
+
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
@@ -7,6 +9,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <exception>
 
 namespace {
 
@@ -21,6 +25,18 @@ QString spoken(const QString &caption)
             text += caption[i];
     }
     return text;
+}
+
+// Does an action a tool asked for, in a window of the program. The tool's request comes in an
+// event for no widget, so that the application could not tell whose window a failure belongs to,
+// and the tool would get no answer: a failure is reported here, in the error box over that window.
+template <class Action> void doFor(const QWidget *widget, Action action)
+{
+    try {
+        action();
+    } catch (...) {
+        showError(std::current_exception(), widget->window());
+    }
 }
 
 // An option button or a push button.
@@ -67,12 +83,14 @@ public:
     {
         if (!actionNames().contains(action))
             return;
-        if (action == toggleAction())
-            button()->toggle();
-        else if (action == pressAction())
-            button()->animateClick();
-        else
-            QAccessibleWidget::doAction(action);
+        doFor(widget(), [&] {
+            if (action == toggleAction())
+                button()->toggle();
+            else if (action == pressAction())
+                button()->click();
+            else
+                QAccessibleWidget::doAction(action);
+        });
     }
 
 private:
@@ -132,7 +150,7 @@ public:
     void doAction(const QString &action) override
     {
         if (actionNames().contains(action))
-            m_command->trigger();
+            doFor(m_bar, [this] { m_command->trigger(); });
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 

@@ -9,8 +9,11 @@ class QWidget;
 // toggle, click or trigger it, so a screen reader could answer the test under the end notice.
 // The interfaces installed here offer a button's or a command's action only while its window takes
 // input; under a modal window they offer none, as for a greyed button, so an action asked for
-// there is refused before anything changes. What they report otherwise (role, name, states,
-// place) is what Qt's own report for these buttons and commands.
+// there is refused before anything changes. An action is done before it is answered: a press is a
+// click at once, not Qt's animated click a moment later, after which a tool's next action would
+// have been done first. An action that fails is reported in the error box over the window it was
+// for, as a click that fails is, and the tool still gets its answer. What they report otherwise
+// (role, name, states, place) is what Qt's own report for these buttons and commands.
 //
 // They cover option buttons, push buttons and the commands of a menu bar; other widgets keep
 // Qt's interfaces. To be installed once, after the application object is made.

@@ -117,12 +117,13 @@ bool RatingGroup::eventFilter(QObject *watched, QEvent *event)
 bool RatingGroup::handleKey(int index, const QKeyEvent *key)
 {
     // A digit is what the key types, whatever it takes to type it: on some layouts (French, for
-    // one) the digits of the top row need Shift. Shortcuts stay with whoever has them.
+    // one) the digits of the top row need Shift, and some (Persian, Devanagari) type digits of
+    // their own. Shortcuts stay with whoever has them.
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const int last = int(m_items.size()) - 1;
-    const int number = key->text().toInt() - 1;
-    if (key->text().size() == 1 && number >= 0 && number <= last) {
+    const int number = key->text().size() == 1 ? key->text().front().digitValue() - 1 : -1;
+    if (number >= 0 && number <= last) {
         button(number)->setFocus(Qt::TabFocusReason);
         button(number)->click();
         return true;

@@ -18,8 +18,8 @@ class QRadioButton;
 //
 // Keyboard: the group is one stop in the tab order, at its chosen item or else its first. The
 // arrow keys move the focus among the items without choosing; Space or Enter chooses the focused
-// item, and a digit typed, by whatever keys the layout types it with, chooses the item of that
-// number.
+// item, and a digit typed, by whatever keys the layout types it with and in whatever script,
+// chooses the item of that number.
 //
 // For assistive technology each item is named by its text, and the first and the last can carry a
 // description of what that end of the scale stands for.

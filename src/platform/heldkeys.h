@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QEvent;
+
+// Tells a key held down from a key pressed again: whether a key press is the keyboard's repeat of
+// a key held down. It is to be shown every key event the program gets, in their order.
+//
+// Qt marks the repeats (QKeyEvent::isAutoRepeat), but on X not always: the server repeats a key as
+// a release and a press of the same time, and Qt, which looks for that press only as the release
+// comes, takes the two for a real release and a new press when the press comes a moment later. A
+// press at the very time of the same key's release is taken for a repeat here too. (Events made by
+// the program itself have no time, and are taken as Qt marks them.)
+class HeldKeys
+{
+public:
+    bool isRepeat(const QEvent *event);
+
+private:
+    int m_releasedKey = 0;
+    quint64 m_releasedAt = 0;
+};
