@@ -50,7 +50,9 @@ def hear(*texts, since=0):
 
 
 def press(key, *expected):
-    """Presses a key and waits for what it must make Orca say; returns where its answer starts."""
+    """Presses a key and waits for what it must make Orca say, to its end: Orca 48 stops its speech
+    as it takes a key press, and takes one late while it is still busy with the answer before, by
+    when the program may have answered this one. Returns where the answer starts."""
     since = len(spoken())
     subprocess.run(["xdotool", "key", key], check=True)
     hear(*expected, since=since)
@@ -109,24 +111,24 @@ def main(program, qt_version):
             press("Left", "2")
             choose("Return", "Оценка 2")
             print("Enter is confirmed")
-        press("Tab", "Наполовину полная", "1")
+        press("Tab", "Наполовину полная", "1", "Не уверен")
         if announces:
             choose("1", "Оценка 1")
             print("the digit of the rating that has the keyboard is confirmed")
         else:
             press("1", "1")
-        press("Tab", "Зависит от содержимого", "1")
+        press("Tab", "Зависит от содержимого", "1", "Не уверен")
         press("Right", "2")
         choose("space", "selected", announced="Оценка 2")
         print("Space is confirmed")
-        press("Tab", "Всё равно")
+        press("Tab", "Всё равно", "1", "Не уверен")
         # The last rating ends the test: the notice, and the verdict with it (a total of 10 or 11).
         press("5", *["Конец теста"] * orca_says_more, "Вы реалист")
         print("the verdict is heard with the end notice")
         # The test window active again, read with its question.
         press("Return", *["Пол-бутылки", QUESTION] * orca_says_more, "Возврат")
         # A new test: the first row, and the rating that has the keyboard.
-        press("space", "Наполовину пустая", "1", "not selected radio button")
+        press("space", "Наполовину пустая", "1", "not selected radio button", "Не уверен")
         print("a new test names the rating that has the keyboard")
         # The menu's commands by name; the rules, read as their window opens.
         press("F10", "Снова")
