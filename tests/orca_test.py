@@ -3,10 +3,11 @@
 from its speech, as a blind user hears it. Each key is pressed once the one before has been
 answered, never after a set time.
 
-    orca_test.py PROGRAM      (under on-screen-reader.sh, which names SPEECH_LOG)
+    orca_test.py PROGRAM QT_VERSION      (under on-screen-reader.sh, which names SPEECH_LOG)
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -15,6 +16,7 @@ from orca import orca_platform
 
 LOG = os.environ["SPEECH_LOG"]
 WAIT = 30.0  # seconds; Orca and Qt's bridge answer slowly on a loaded machine
+QUESTION = "Перед вами пол-бутылки какого-то напитка"
 
 
 def spoken():
@@ -48,42 +50,85 @@ def hear(*texts, since=0):
 
 
 def press(key, *expected):
-    """Presses a key and waits for what it must make Orca say."""
+    """Presses a key and waits for what it must make Orca say, to its end: Orca 48 stops its speech
+    as it takes a key press, and takes one late while it is still busy with the answer before, by
+    when the program may have answered this one. Returns where the answer starts."""
     since = len(spoken())
     subprocess.run(["xdotool", "key", key], check=True)
-    return hear(*expected, since=since)
+    hear(*expected, since=since)
+    return since
 
 
-def main(program):
-    # Orca 48 (Debian 13) says less: the first window to open, before anything had the focus, by
-    # its title and role alone (not the question); an alert by its description in place of its
-    # text (the verdict, not «Конец теста»); and the rules window as it opens, and the test window
-    # active again after another closed, only at times (each seen silent once).
+def said_once(since, key=None):
+    """Fails where an utterance after the position given is the one before it again. The echo
+    of the key pressed is left out: a digit's echo is followed by the rating of that name."""
+    utterances = [re.sub(r"[\W_]+", " ", line).strip().lower()
+                  for line in spoken()[since:].splitlines()]
+    utterances = [line for line in utterances if line]
+    if utterances and key and utterances[0] in (key.lower(), ""):
+        utterances.pop(0)
+    for before, after in zip(utterances, utterances[1:]):
+        if before == after:
+            fail(f"said twice in a row: {after!r}")
+
+
+def main(program, qt_version):
+    # Where Qt has announcements (6.8), the program announces the question as the window first
+    # opens and every rating chosen. Before, a rating chosen by Enter, or by its digit where it has
+    # the keyboard already, is confirmed by nothing but the key's echo (see docs/using.md).
+    announces = tuple(map(int, qt_version.split(".")[:2])) >= (6, 8)
+    # Orca 48 (Debian 13) reads the rules window as it opens, and the test window active again
+    # after another closed, only at times (see docs/using.md); and an alert by its description in
+    # place of its text (the verdict, not «Конец теста»).
     orca_says_more = int(orca_platform.version.split(".")[0]) < 48
     hear("Screen reader on")
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     running = subprocess.Popen([program], env=environment)
     try:
+        opening = len(spoken())
         window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                                  "^Пол-бутылки$"], capture_output=True, text=True,
                                 timeout=WAIT).stdout.split()[0]
         subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
         # The window, its question, the first statement and where the scale starts.
-        question = ["Перед вами пол-бутылки какого-то напитка"] * orca_says_more
-        hear("Пол-бутылки", *question, "Наполовину пустая", "1", "Не уверен")
-        print("the window opens" + " with its question" * orca_says_more)
-        # Each rating chosen is confirmed; each row is named as Tab reaches it.
-        press("3", "3", "selected")
-        for statement, rating in [("Наполовину полная", "4"), ("Зависит от содержимого", "2")]:
-            press("Tab", statement)
-            press(rating, rating, "selected")
-        press("Tab", "Всё равно")
-        # The last rating ends the test: the notice, and the verdict with it.
+        hear("Пол-бутылки", "Наполовину пустая", "1", "Не уверен", since=opening)
+        hear(QUESTION, since=opening)
+        said_once(opening)
+        print("the window opens with its question")
+
+        def choose(key, *confirmation, announced=None):
+            # The announcement comes before Orca's own words or after them.
+            since = press(key, *confirmation)
+            if announces and announced:
+                hear(announced, since=since)
+            said_once(since, key)
+
+        # Each way of choosing is confirmed: a digit that moves the keyboard, Enter, the digit of
+        # the rating that has the keyboard, Space.
+        choose("3", "3", "selected", announced="Оценка 3")
+        print("a digit that moves the keyboard is confirmed")
+        if announces:
+            press("Left", "2")
+            choose("Return", "Оценка 2")
+            print("Enter is confirmed")
+        press("Tab", "Наполовину полная", "1", "Не уверен")
+        if announces:
+            choose("1", "Оценка 1")
+            print("the digit of the rating that has the keyboard is confirmed")
+        else:
+            press("1", "1")
+        press("Tab", "Зависит от содержимого", "1", "Не уверен")
+        press("Right", "2")
+        choose("space", "selected", announced="Оценка 2")
+        print("Space is confirmed")
+        press("Tab", "Всё равно", "1", "Не уверен")
+        # The last rating ends the test: the notice, and the verdict with it (a total of 10 or 11).
         press("5", *["Конец теста"] * orca_says_more, "Вы реалист")
         print("the verdict is heard with the end notice")
-        press("Return", "Возврат")
+        # The test window active again, read with its question.
+        press("Return", *["Пол-бутылки", QUESTION] * orca_says_more, "Возврат")
         # A new test: the first row, and the rating that has the keyboard.
-        press("space", "Наполовину пустая", "1", "not selected radio button")
+        press("space", "Наполовину пустая", "1", "not selected radio button", "Не уверен")
         print("a new test names the rating that has the keyboard")
         # The menu's commands by name; the rules, read as their window opens.
         press("F10", "Снова")
@@ -92,11 +137,12 @@ def main(program):
         if orca_says_more:
             press("Return", "Правила", "Прочитайте условие.Затем подумайте")
             print("the rules are read as their window opens")
-            press("Escape", "Пол-бутылки")
+            press("Escape", "Пол-бутылки", QUESTION)
+            print("the test window is read with its question when it is active again")
     finally:
         running.kill()
         running.wait()
     print("a whole test heard through Orca")
 
 
-main(sys.argv[1])
+main(*sys.argv[1:])

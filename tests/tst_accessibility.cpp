@@ -1,4 +1,5 @@
 #include "bottle.h"
+#include "platform/announcement.h"
 #include "platform/messages.h"
 #include "support.h"
 #include "Unit2.h"
@@ -9,6 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <array>
 #include <utility>
@@ -35,6 +38,18 @@ QAccessibleInterface *find(QAccessibleInterface *in, QAccessible::Role role)
     return nullptr;
 }
 
+QStringList announced;
+
+void keepAnnouncements(QAccessibleEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        announced.append(static_cast<QAccessibleAnnouncementEvent *>(event)->message());
+#else
+    Q_UNUSED(event);
+#endif
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject
@@ -51,6 +66,7 @@ private slots:
     void actionsDoneWhenAnswered_data();
     void actionsDoneWhenAnswered();
     void windowsDescribedByTheirText();
+    void everyChoiceAnnounced();
     void minimisedWindowsKeepTheirNames_data();
     void minimisedWindowsKeepTheirNames();
 };
@@ -256,6 +272,30 @@ void AccessibilityTest::windowsDescribedByTheirText()
     QCOMPARE(description(Form3),
              QStringList({Form3->Label1->text(), Form3->Label2->text(), Form3->Label3->text()})
                  .join(u'\n'));
+}
+
+void AccessibilityTest::everyChoiceAnnounced()
+{
+    if (!canAnnounce())
+        QSKIP("Qt before 6.8 has no announcements");
+    // As a screen reader's bridge would be told of them.
+    QAccessible::setActive(true);
+    const QAccessible::UpdateHandler bridge = QAccessible::installUpdateHandler(keepAnnouncements);
+    const auto restore = qScopeGuard([bridge] {
+        QAccessible::installUpdateHandler(bridge);
+        QAccessible::setActive(false);
+    });
+    QCoreApplication::processEvents();
+    announced.clear();
+
+    RatingGroup *row = Form1->RadioGroup1;
+    QTest::mouseClick(row->button(2), Qt::LeftButton);
+    QTest::keyClick(row->button(2), Qt::Key_5);
+    QTest::keyClick(row->button(1), Qt::Key_Return);
+    pressByAccessibility(accessible(row->button(0)));
+    // Choosing the rating already chosen changes nothing, and says nothing.
+    QTest::mouseClick(row->button(0), Qt::LeftButton);
+    QCOMPARE(announced, (QStringList{"Оценка 3", "Оценка 5", "Оценка 2", "Оценка 1"}));
 }
 
 void AccessibilityTest::minimisedWindowsKeepTheirNames_data()

@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "announcement.h"
 #include "screenplace.h"
 
 #include <QEvent>
@@ -14,6 +15,11 @@
 
 Form::Form(QWidget *parent) : QMainWindow(parent)
 {
+}
+
+Form::~Form()
+{
+    QAccessible::removeActivationObserver(this);
 }
 
 void Form::setOuterGeometry(const QRect &geometry)
@@ -78,6 +84,7 @@ bool Form::event(QEvent *event)
     // does with one that would leave the screen until it is fitted), with no move to tell.
     case QEvent::WindowActivate:
         fitToFrame();
+        announceOnce();
         break;
     case QEvent::MouseButtonPress:
         // A click on what takes no focus leaves the menu bar too.
@@ -131,6 +138,28 @@ void Form::leaveMenuBar()
         m_focusBeforeMenuBar->setFocus(Qt::MenuBarFocusReason);
     else if (bar->hasFocus())
         focusNextChild();
+}
+
+void Form::announceOnce()
+{
+    if (m_announced || !property("announcedWhenFirstActive").toBool() || !isActiveWindow())
+        return;
+    // A screen reader's bridge that comes up after the window is active (as it does for the
+    // program's first window) is waited for.
+    if (!QAccessible::isActive()) {
+        QAccessible::installActivationObserver(this);
+        return;
+    }
+    m_announced = true;
+    QAccessible::removeActivationObserver(this);
+    announce(this, accessibleDescription());
+}
+
+void Form::accessibilityActiveChanged(bool active)
+{
+    // Told before the bridge is ready to send anything.
+    if (active)
+        QMetaObject::invokeMethod(this, &Form::announceOnce, Qt::QueuedConnection);
 }
 
 void Form::applyFontHeights()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -18,17 +19,21 @@ class QKeyEvent;
 // A form description may give a widget the dynamic property "fontHeight": a negative number is
 // the character height in pixels without internal leading, as fonts are measured in the designs.
 // It may give the window the dynamic property "describedBy", the names of the labels whose texts
-// describe it to assistive technology: a screen reader reads them when the window opens.
+// describe it to assistive technology: a screen reader reads them when the window opens. With the
+// dynamic property "announcedWhenFirstActive" the description is also announced (see announce())
+// the first time the window is active with a screen reader listening, for a screen reader that
+// presents the first window of a program without its description.
 //
 // Keyboard: Escape closes a window shown modally; F10 takes the focus to the menu bar, where the
 // arrow keys move among its commands, Enter gives one and Escape goes back.
-class Form : public QMainWindow
+class Form : public QMainWindow, private QAccessible::ActivationObserver
 {
     Q_OBJECT
     Q_PROPERTY(QRect outerGeometry READ outerGeometry WRITE setOuterGeometry)
 
 public:
     explicit Form(QWidget *parent = nullptr);
+    ~Form() override;
 
     QRect outerGeometry() const { return m_outerGeometry; }
     void setOuterGeometry(const QRect &geometry);
@@ -49,6 +54,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void accessibilityActiveChanged(bool active) override;
+    void announceOnce();
     void applyFontHeights();
     void describeByLabels();
     void fitToFrame();
@@ -60,4 +67,5 @@ private:
     QPointer<QWidget> m_covered;
     QPointer<QWidget> m_focusBeforeMenuBar;
     bool m_fittedToFrame = false;
+    bool m_announced = false;
 };

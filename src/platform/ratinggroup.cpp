@@ -1,5 +1,7 @@
 #include "ratinggroup.h"
 
+#include "announcement.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -159,6 +161,8 @@ void RatingGroup::focusTabStop(Qt::FocusReason reason)
 void RatingGroup::userChose()
 {
     updateTabStop();
+    if (!m_choiceAnnouncement.isEmpty())
+        announce(this, m_choiceAnnouncement.arg(m_items.at(itemIndex())));
     emit selectionChanged();
 }
 

@@ -22,7 +22,9 @@ class QRadioButton;
 // chooses the item of that number.
 //
 // For assistive technology each item is named by its text, and the first and the last can carry a
-// description of what that end of the scale stands for.
+// description of what that end of the scale stands for. A choice can be confirmed in words
+// (choiceAnnouncement, its %1 the item's text), whatever made it: they are announced where Qt has
+// announcements (see announce()).
 //
 // Layout: columns of (width - 10) / columns pixels from 8 pixels in; below a strip as high as the
 // font's cell height plus one, the rest of the box, less 4 pixels, is shared among the rows. A
@@ -35,6 +37,7 @@ class RatingGroup : public QGroupBox
     Q_PROPERTY(int itemIndex READ itemIndex WRITE setItemIndex)
     Q_PROPERTY(QString firstItemDescription READ firstItemDescription WRITE setFirstItemDescription)
     Q_PROPERTY(QString lastItemDescription READ lastItemDescription WRITE setLastItemDescription)
+    Q_PROPERTY(QString choiceAnnouncement READ choiceAnnouncement WRITE setChoiceAnnouncement)
 
 public:
     explicit RatingGroup(QWidget *parent = nullptr);
@@ -50,6 +53,8 @@ public:
     void setFirstItemDescription(const QString &description);
     QString lastItemDescription() const { return m_lastItemDescription; }
     void setLastItemDescription(const QString &description);
+    QString choiceAnnouncement() const { return m_choiceAnnouncement; }
+    void setChoiceAnnouncement(const QString &words) { m_choiceAnnouncement = words; }
 
     QRadioButton *button(int index) const;
     // Gives the keyboard to the group's tab stop itself rather than to the group, which would pass
@@ -78,5 +83,6 @@ private:
     bool m_settingIndex = false;
     QString m_firstItemDescription;
     QString m_lastItemDescription;
+    QString m_choiceAnnouncement;
     QButtonGroup m_buttons;
 };
