@@ -1,5 +1,6 @@
 #include "ratinggroup.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -158,6 +159,12 @@ void RatingGroup::focusTabStop(Qt::FocusReason reason)
 void RatingGroup::userChose()
 {
     updateTabStop();
+#ifdef Q_OS_WIN
+    // Qt's UI Automation provider reports a change of state for check boxes alone: the chosen
+    // item is reported as selected, for a screen reader to say so.
+    QAccessibleEvent selected(m_buttons.checkedButton(), QAccessible::SelectionAdd);
+    QAccessible::updateAccessibility(&selected);
+#endif
     emit selectionChanged();
 }
 
