@@ -6,9 +6,9 @@
 # Wine 8 (Debian 12) answers for the window alone: asked for any element inside it, its UI
 # Automation core deadlocks the program (the provider's thread waits on the program's thread, which
 # waits on it), so there only the window is checked. From Wine 10 (Debian 13) the whole tree is
-# read, and a whole test taken twice by the keys with the focus followed as it is reported. No Wine
-# yet carries out a pattern (Invoke, SelectionItem), nor reports a property's change: what those
-# would check is not checked here (docs/windows.md).
+# read, and a whole test taken twice by the keys with the focus and each chosen rating followed as
+# they are reported. No Wine yet carries out a pattern (Invoke, SelectionItem), nor reports a
+# property's change: what those would check is not checked here (docs/windows.md).
 set -euo pipefail
 program=$1
 client=$2
@@ -72,8 +72,8 @@ expect "no verdict yet; «Выход» and «Возврат», buttons" '    tex
     button «Возврат»' "$tree"
 expect "the menu bar's four commands" "$commands" "$tree"
 
-# A whole test by the keys, the client listening for the focus as it goes: each rating's key, then
-# Tab to the next row.
+# A whole test by the keys, the client listening for the focus and the selections as it goes: each
+# rating's key, then Tab to the next row.
 take_test() {
     local verdict=$1 key events
     shift
@@ -94,6 +94,8 @@ take_test() {
     rm -f "$events"
     local row=0
     for key in "$@"; do
+        expect "rating $key of row $((row + 1)) reported selected as it is chosen" \
+            "selected: radio-button «$key» in group «${statements[row]}»" "$reported"
         # Each row is reached on its «1»: a 1 chosen there moves no focus.
         [ "$key" = 1 ] ||
             expect "the focus reported on rating $key of row $((row + 1)), chosen by its key" \
@@ -133,4 +135,4 @@ for _ in $(seq 150); do
     kill -0 "$started" 2>/dev/null || break
     sleep 0.1
 done
-echo "UI Automation under Wine $wine_major: the tree, two whole tests, the focus as reported"
+echo "UI Automation under Wine $wine_major: the tree, two whole tests, the focus and the selections"
