@@ -78,9 +78,13 @@ take_test() {
     local verdict=$1 key events
     shift
     events=$(mktemp)
-    wine "$client" events 'Пол-бутылки' 12 >"$events" 2>/dev/null &
+    wine "$client" events 'Пол-бутылки' 15 >"$events" 2>/dev/null &
     local listener=$!
-    sleep 3
+    # The keys once the client listens, however long Wine takes to start it.
+    for _ in $(seq 300); do
+        grep -q 'listening for selections' "$events" && break
+        sleep 0.1
+    done
     xdotool windowactivate --sync "$window"
     sleep 0.5
     for key in "$1" Tab "$2" Tab "$3" Tab "$4"; do
