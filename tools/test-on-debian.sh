@@ -3,15 +3,19 @@
 # minimal chroot with only g++, cmake, make and git, on a clean clone of this repository's HEAD,
 # from a bare environment: no locale, unless one is given. The chroot is made once and kept in
 # the cache folder; each run starts from a copy of it, so that nothing of an earlier run is there.
-# --script runs another of the tools' scripts there in its place (tools/bench.sh, say).
-#   bash tools/test-on-debian.sh [--lang C.UTF-8] [--script tools/bench.sh] [bookworm|trixie|...]
+# --script runs another of the tools' scripts there in its place (tools/bench.sh, say); --bind
+# shows it a folder of this machine, read-only, as /bound (a build to test there, say).
+#   bash tools/test-on-debian.sh [--lang C.UTF-8] [--script tools/bench.sh] [--bind FOLDER]
+#       [bookworm|trixie|...]
 set -euo pipefail
 
 lang=
 script=tools/test.sh
+bound=
 while true; do
     case "${1-}" in
     --lang) lang=$2 && shift 2 ;;
+    --bind) bound=$2 && shift 2 ;;
     --script) script=$2 && shift 2 ;;
     *) break ;;
     esac
@@ -54,6 +58,10 @@ mount_in --rbind /dev "$run/dev"
 mount_in -t tmpfs tmpfs "$run/dev/shm"
 mount_in -t tmpfs tmpfs "$run/tmp"
 as_root cp /etc/resolv.conf "$run/etc/resolv.conf"
+if [ -n "$bound" ]; then
+    as_root mkdir "$run/bound"
+    mount_in --bind -o ro "$bound" "$run/bound"
+fi
 
 git clone -q "$root" "$run/work" 2>/dev/null || as_root git clone -q "$root" "$run/work"
 echo "== bash $script on Debian $suite ($(cat "$run/etc/debian_version")), env -i ${lang:+LANG=$lang}" >&2

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows check, from this tree on Debian 12: the program for 64-bit Windows and its tests,
 # cross-built and packed (pack-windows.sh), the tests run under Wine on an X server of their own,
-# the installer tried; then the release (tools/release.sh) built twice must be the same to the
-# byte.
+# the installer tried; what UI Automation reads of it under Debian 13's Wine 10; then the release
+# (tools/release.sh) built twice must be the same to the byte.
 #   windows.sh
 set -euo pipefail
 
@@ -29,6 +29,14 @@ test_under_wine() {
         "$build/pol-butylki-$version-setup.exe" ${BOTTLE_SCREENSHOTS:+"$BOTTLE_SCREENSHOTS"}
 }
 
+# What UI Automation reads of the program under Debian 13's Wine 10, which reads its whole tree
+# (Debian 12's Wine 8 reads the window alone): in a fresh Debian 13 (tools/test-on-debian.sh, on
+# this tree's last commit), with this build shown there.
+check_ui_automation_on_wine10() {
+    bash "$root/tools/test-on-debian.sh" --bind "$build" --script tests/windows-uia-on-debian.sh \
+        trixie
+}
+
 # Two releases of the same commit, from clones in two folders, one after the other: the same
 # packages to the byte, or the files that differ are named (diffoscope shows how).
 check_release_reproducible() {
@@ -50,6 +58,8 @@ with_tests=1
 pack_windows
 stage "tests under Wine"
 test_under_wine
+stage "UI Automation under Wine 10, on Debian 13"
+check_ui_automation_on_wine10
 stage "the release, built twice from two clones"
 check_release_reproducible
 stage "done: $build/pol-butylki-$version-win64.zip, $build/pol-butylki-$version-setup.exe"

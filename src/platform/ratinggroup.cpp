@@ -2,6 +2,7 @@
 
 #include "announcement.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -163,6 +164,12 @@ void RatingGroup::userChose()
     updateTabStop();
     if (!m_choiceAnnouncement.isEmpty())
         announce(this, m_choiceAnnouncement.arg(m_items.at(itemIndex())));
+#ifdef Q_OS_WIN
+    // Qt's UI Automation provider reports a change of state for check boxes alone: the chosen
+    // item is reported as selected, for a screen reader to say so.
+    QAccessibleEvent selected(m_buttons.checkedButton(), QAccessible::SelectionAdd);
+    QAccessible::updateAccessibility(&selected);
+#endif
     emit selectionChanged();
 }
 

@@ -24,7 +24,8 @@ class QRadioButton;
 // For assistive technology each item is named by its text, and the first and the last can carry a
 // description of what that end of the scale stands for. A choice can be confirmed in words
 // (choiceAnnouncement, its %1 the item's text), whatever made it: they are announced where Qt has
-// announcements (see announce()).
+// announcements (see announce()). On Windows the item the user chooses is reported selected (UI
+// Automation's element-selected event), which Qt 6.4's provider reports for no option button.
 //
 // Layout: columns of (width - 10) / columns pixels from 8 pixels in; below a strip as high as the
 // font's cell height plus one, the rest of the box, less 4 pixels, is shared among the rows. A
