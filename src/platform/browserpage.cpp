@@ -5,6 +5,7 @@
 #include "screenplace.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QScreen>
 #include <QWidget>
@@ -91,6 +92,25 @@ void takePointer(val event)
     passOnAsMouse(event, type == "pointercancel" ? "pointerup" : type);
 }
 
+// Qt 6.4's page platform activates a window only when a widget in it takes the focus, which a
+// window shown again does not do: its focus is where it was left. A modal window shown takes the
+// keyboard, as a window manager gives it to a window it maps.
+class ModalActivation : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (window->isWindow() && window->isModal())
+                window->activateWindow();
+        }
+        return false;
+    }
+};
+
 void keepWindowsInside(const QRect &page)
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -120,6 +140,7 @@ void adapt(QApplication &application)
         if (focused && modal && modal->windowHandle() != focused)
             modal->activateWindow();
     });
+    application.installEventFilter(new ModalActivation(&application));
     for (const char *type : {"pointerdown", "pointermove", "pointerup", "pointercancel"})
         val::global("document")
             .call<void>("addEventListener", val(type), val::module_property("bottleTakePointer"),

@@ -10,7 +10,8 @@ class QApplication;
 //   at the size Qt's desktop platforms give them.
 // - Qt 6.4's page platform makes a window the active one when it is clicked, even where a modal
 //   window covers it (Qt then raises the modal window again, but leaves the keyboard with the
-//   covered one, which takes no keys): the modal window takes the keyboard back at once.
+//   covered one, which takes no keys): the modal window takes the keyboard back at once. Nor does
+//   it give the keyboard to a window shown a second time: a modal window takes it as it shows.
 // - Qt 6.4's page platform draws the windows' frames itself, and acts on a press on a frame's
 //   close or maximise box before Qt's modality sees it: a press on the frame of a window that a
 //   modal window covers is held back from the page platform. It takes a frame's boxes and title

@@ -786,6 +786,31 @@ class ForScreenReader(InBrowser):
         self.assert_rows((True, None), *[(False, None)] * 3)
         self.assert_fresh_test()
 
+    def test_escape_on_every_showing(self):
+        """The rules and the about window, each shown three times running, opened by the keys on
+        the canvas (F10, the arrows, Enter), by clicks on the menu, or through the mirror: Escape
+        closes every showing, and the page is as it was."""
+        windows = {"Правила": ("Unit2.ui", 2), "О программе": ("Unit3.ui.in", 3)}
+        for way in ("keys", "clicks", "mirror"):
+            for command, (form, place) in windows.items():
+                title, = window_map.texts(form, "windowTitle").values()
+                for showing in (1, 2, 3):
+                    with self.subTest(way=way, window=command, showing=showing):
+                        before = self.page.settled()
+                        if way == "keys":
+                            self.page.press(Keys.F10, *[Keys.ARROW_RIGHT] * place, Keys.ENTER)
+                        elif way == "clicks":
+                            self.menu(command)
+                        else:
+                            self.activate(self.read().one("menuitem", command))
+                        self.wait_for(lambda page: page.one("dialog", title))
+                        shown = self.page.settled(unlike=before)
+                        self.page.press(Keys.ESCAPE)
+                        self.wait_for(lambda page: not list(page.all("dialog"))
+                                      and page.one("region", TITLE))
+                        self.assertEqual(self.page.settled(unlike=shown).tobytes(),
+                                         before.tobytes(), "the window did not close")
+
 
 class FaultySite(serve.SiteHandler):
     """The site, with the files named in the server's missing answered 404 Not Found, and those
