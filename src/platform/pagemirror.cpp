@@ -364,20 +364,31 @@ QAccessibleInterface *PageMirror::mirrored(const val &target) const
     return QAccessible::accessibleInterface(static_cast<QAccessible::Id>(std::stoul(id)));
 }
 
+// The nearest mirrored of the widget that has Qt's keyboard and those that hold it.
+QAccessible::Id PageMirror::keyboardElement() const
+{
+    for (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(keyboardWidget()); node;
+         node = node->parent()) {
+        const QAccessible::Id id = QAccessible::uniqueId(node);
+        if (m_elements.count(id))
+            return id;
+    }
+    return 0;
+}
+
 void PageMirror::followQtFocus()
 {
     if (!m_pageFocusInMirror)
         return;
-    // The nearest mirrored of the focused widget and those that hold it.
-    for (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(keyboardWidget()); node;
-         node = node->parent()) {
-        const auto known = m_elements.find(QAccessible::uniqueId(node));
-        if (known == m_elements.end())
-            continue;
-        if (!known->second.node.strictlyEquals(val::global("document")["activeElement"]))
-            known->second.node.call<void>("focus");
+    // Only a move of Qt's focus moves the page's: where the page's focus was put on what Qt's
+    // cannot follow to (a menu command), it stays there for the key pressed on it.
+    const QAccessible::Id id = keyboardElement();
+    if (!id || id == m_followedFocus)
         return;
-    }
+    m_followedFocus = id;
+    const val &element = m_elements.at(id).node;
+    if (!element.strictlyEquals(val::global("document")["activeElement"]))
+        element.call<void>("focus");
 }
 
 void PageMirror::followPageFocus(const val &target)
@@ -385,11 +396,13 @@ void PageMirror::followPageFocus(const val &target)
     m_pageFocusInMirror = m_root.node.call<bool>("contains", target);
     QAccessibleInterface *node = m_pageFocusInMirror ? mirrored(target) : nullptr;
     auto *widget = node ? qobject_cast<QWidget *>(node->object()) : nullptr;
-    if (!widget || !takesInput(widget) || widget->hasFocus())
-        return;
-    widget->activateWindow();
-    if (!widget->isWindow())
-        widget->setFocus(Qt::OtherFocusReason);
+    if (widget && takesInput(widget) && !widget->hasFocus()) {
+        widget->activateWindow();
+        if (!widget->isWindow())
+            widget->setFocus(Qt::OtherFocusReason);
+    }
+    // Where Qt's focus is now is where the page's focus has been put.
+    m_followedFocus = keyboardElement();
 }
 
 void PageMirror::activate(const val &target)

@@ -79,9 +79,12 @@ private:
     void activate(const emscripten::val &target);
     void passKeyOn(const emscripten::val &event);
     QAccessibleInterface *mirrored(const emscripten::val &target) const;
+    QAccessible::Id keyboardElement() const;
 
     Element m_root;
     Elements m_elements;
     QTimer m_update;
     bool m_pageFocusInMirror = false;
+    // The element of Qt's focus that the page's focus last followed or was put on.
+    QAccessible::Id m_followedFocus = 0;
 };

@@ -811,6 +811,53 @@ class ForScreenReader(InBrowser):
                         self.assertEqual(self.page.settled(unlike=shown).tobytes(),
                                          before.tobytes(), "the window did not close")
 
+    def focus_on(self, node):
+        """The page's focus put on a mirrored control, as a screen reader's focus mode puts it."""
+        self.driver.execute_cdp_cmd("DOM.focus", {"backendNodeId": node.element})
+
+    def has_page_focus(self, node):
+        return self.call_on(node, "function() { return this === document.activeElement; }")
+
+    def test_keys_on_the_mirrored_commands(self):
+        """With Qt's focus on a rating of row 2, the page's focus put on each mirrored command:
+        Enter and Space carry out that command (the rules and the about window open, «Снова»
+        clears the rows, «Выход» ends the test) and choose no rating; the page's focus stays on the
+        command till then."""
+        answered = [(True, 3), (True, None), (False, None), (False, None)]
+        titles = {command: next(iter(window_map.texts(form, "windowTitle").values()))
+                  for command, form in (("Правила", "Unit2.ui"), ("О программе", "Unit3.ui.in"))}
+        for key, name in ((Keys.ENTER, "Enter"), (Keys.SPACE, "Space")):
+            self.activate(self.row(self.read(), 1).one("radio", "3"))
+            self.focus_on(self.row(self.read(), 2).one("radio", "1"))
+            self.wait_for_focus("radio", "1", lambda page, node: True)
+            self.assert_rows(*answered)
+            for command, title in titles.items():
+                with self.subTest(key=name, command=command):
+                    item = self.read().one("menuitem", command)
+                    self.focus_on(item)
+                    self.assertTrue(self.has_page_focus(item), "the page's focus left the command")
+                    self.page.press(key)
+                    self.wait_for(lambda page: page.one("dialog", title))
+                    self.page.press(Keys.ESCAPE)
+                    self.wait_for(lambda page: page.one("region", TITLE))
+                    self.assert_rows(*answered)
+            with self.subTest(key=name, command="Снова"):
+                self.focus_on(self.read().one("menuitem", "Снова"))
+                self.page.press(key)
+                self.assert_rows((True, None), *[(False, None)] * 3)
+        for key, name in ((Keys.ENTER, "Enter"), (Keys.SPACE, "Space")):
+            with self.subTest(key=name, command="Выход"):
+                self.driver.refresh()
+                self.wait_for(lambda page: page.one("region", TITLE), timeout=120)
+                self.activate(self.row(self.read(), 1).one("radio", "3"))
+                self.assert_rows(*answered)
+                self.focus_on(self.read().one("menuitem", "Выход"))
+                self.page.press(key)
+                deadline = time.monotonic() + 10
+                while self.page.note() is None and time.monotonic() < deadline:
+                    time.sleep(0.2)
+                self.assertEqual(self.page.note(), CLOSED)
+
 
 class FaultySite(serve.SiteHandler):
     """The site, with the files named in the server's missing answered 404 Not Found, and those
