@@ -207,6 +207,16 @@ val created(Kind kind, QAccessible::Id id)
     return element;
 }
 
+// The widget a mirrored node is, or the one that holds it (a menu bar its commands).
+const QWidget *widgetOf(QAccessibleInterface *node)
+{
+    for (; node; node = node->parent()) {
+        if (const auto *widget = qobject_cast<const QWidget *>(node->object()))
+            return widget;
+    }
+    return nullptr;
+}
+
 // Where Qt's keys go: the focused widget, or the active window where no widget has the focus.
 QWidget *keyboardWidget()
 {
@@ -412,6 +422,12 @@ void PageMirror::activate(const val &target)
     QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;
     if (!actions)
         return;
+    // What is activated has the page's focus from then on, as what is clicked takes the focus, and
+    // Qt's focus follows it where it can (to a rating, a button; not to a menu command). What a
+    // modal window covers keeps neither.
+    const QWidget *widget = widgetOf(node);
+    if (widget && takesInput(widget))
+        control.call<void>("focus");
     // The first action is the control's own: toggle, press.
     const QStringList names = actions->actionNames();
     if (!names.isEmpty())
@@ -441,9 +457,9 @@ void PageMirror::pageEvent(const val &event)
         return;
     }
     if (type == "click") {
+        activate(event["target"]);
         // Whoever activates a mirrored control is in the mirror, wherever the page's focus is.
         m_pageFocusInMirror = true;
-        activate(event["target"]);
     } else if (type == "keydown") {
         passKeyOn(event);
     } else {

@@ -858,6 +858,33 @@ class ForScreenReader(InBrowser):
                     time.sleep(0.2)
                 self.assertEqual(self.page.note(), CLOSED)
 
+    def test_focus_stays_on_what_was_activated(self):
+        """A rating activated in the mirror keeps the page's focus, and Qt's focus follows it
+        there: with Qt's focus in row 3, row 1's «1» activated is chosen and keeps the focus, and
+        a digit typed next changes row 1, not row 3; so does a rating activated while the page's
+        focus is on the canvas."""
+        def on_row(number):
+            return lambda page, node: node.element in {
+                option.element for option in self.row(page, number).all("radio")}
+        self.activate(self.row(self.read(), 1).one("radio", "2"))
+        self.wait_for_focus("radio", "2", on_row(1))
+        self.activate(self.row(self.read(), 2).one("radio", "2"))
+        self.wait_for_focus("radio", "2", on_row(2))
+        self.focus_on(self.row(self.read(), 3).one("radio", "1"))
+        self.wait_for_focus("radio", "1", on_row(3))
+        self.activate(self.row(self.read(), 1).one("radio", "1"))
+        self.assert_rows((True, 1), (True, 2), (True, None), (False, None))
+        self.wait_for_focus("radio", "1", on_row(1))
+        self.page.press("5")
+        self.assert_rows((True, 5), (True, 2), (True, None), (False, None))
+        self.wait_for_focus("radio", "5", on_row(1))
+        self.driver.execute_script("document.getElementById('program').focus()")
+        self.activate(self.row(self.read(), 2).one("radio", "4"))
+        self.assert_rows((True, 5), (True, 4), (True, None), (False, None))
+        self.wait_for_focus("radio", "4", on_row(2))
+        self.page.press("3")
+        self.assert_rows((True, 5), (True, 3), (True, None), (False, None))
+
 
 class FaultySite(serve.SiteHandler):
     """The site, with the files named in the server's missing answered 404 Not Found, and those
