@@ -1,5 +1,6 @@
 #include "pagemirror.h"
 
+#include "browserpage.h"
 #include "modalaccessibility.h"
 
 #include <QAccessibleInterface>
@@ -192,6 +193,8 @@ void describe(Element &element, Kind kind, QAccessibleInterface *node)
     case Kind::Button:
     case Kind::Command:
         setAttribute(element, "type", "button");
+        // Out of the page's tab order: Tab in the mirror goes to Qt, which moves the page's focus.
+        setAttribute(element, "tabindex", "-1");
         setAttribute(element, "disabled", flag(state.disabled));
         setText(element, name.value_or(std::string()));
         break;
@@ -440,6 +443,13 @@ void PageMirror::passKeyOn(const val &event)
     QWidget *target = keyboardWidget();
     if (!passed || !target || !takesInput(target))
         return;
+    // A Tab that leaves the program leaves it from its place in the page's order, the canvas', as
+    // from the canvas: the browser's Tab goes on from there.
+    if ((passed->key == Qt::Key_Tab || passed->key == Qt::Key_Backtab) &&
+        BrowserPage::tabStep(passed->key == Qt::Key_Tab) == BrowserPage::TabStep::Out) {
+        val::global("document").call<val>("querySelector", val("canvas")).call<void>("focus");
+        return;
+    }
     event.call<void>("preventDefault");
     QKeyEvent press(QEvent::KeyPress, passed->key, passed->modifiers, passed->text);
     QCoreApplication::sendEvent(target, &press);

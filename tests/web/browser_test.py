@@ -885,6 +885,65 @@ class ForScreenReader(InBrowser):
         self.page.press("3")
         self.assert_rows((True, 5), (True, 3), (True, None), (False, None))
 
+    def test_tab_out_of_the_page(self):
+        """Tab from the program's last control and Shift+Tab from its first leave it for what comes
+        after and before it in the page, from the canvas and from the mirror alike, while Tab
+        inside goes through the program's controls; under the rules window Tab keeps the keyboard
+        on the canvas, and Escape closes the window."""
+        self.driver.execute_script(
+            "for (const [where, id] of [['prepend', 'before'], ['append', 'after']]) {"
+            "  const button = document.createElement('button');"
+            "  button.id = button.textContent = id;"
+            "  document.body[where](button);"
+            "}")
+
+        def focused_id():
+            return self.driver.execute_script("return document.activeElement.id")
+
+        def back_tab():
+            actions = ActionBuilder(self.driver)
+            actions.key_action.key_down(Keys.SHIFT).key_down(Keys.TAB).key_up(Keys.TAB) \
+                .key_up(Keys.SHIFT)
+            actions.perform()
+
+        self.assertEqual(focused_id(), "program")
+        controls = 0
+        while focused_id() == "program" and controls < 10:
+            self.page.press(Keys.TAB)
+            controls += 1
+        self.assertEqual(focused_id(), "after", "Tab did not leave the canvas for the page")
+        self.assertGreater(controls, 1, "Tab left the canvas from its first control")
+        back_tab()
+        self.assertEqual(focused_id(), "program")
+        for _ in range(controls - 1):
+            back_tab()
+            self.assertEqual(focused_id(), "program", "Shift+Tab left before the first control")
+        back_tab()
+        self.assertEqual(focused_id(), "before", "Shift+Tab did not leave the canvas")
+        # From the mirror, with the page's focus on the first control, as a screen reader puts it.
+        first = self.row(self.read(), 1).one("radio", "1")
+        self.focus_on(first)
+        self.wait_for_focus("radio", "1", lambda page, node: True)
+        back_tab()
+        self.assertEqual(focused_id(), "before", "Shift+Tab did not leave the mirror")
+        self.focus_on(first)
+        self.wait_for_focus("radio", "1", lambda page, node: True)
+        for _ in range(controls - 1):
+            self.page.press(Keys.TAB)
+            self.assertTrue(focused_id().startswith("mirrored-"), "Tab left the mirror early")
+        self.page.press(Keys.TAB)
+        self.assertEqual(focused_id(), "after", "Tab did not leave the mirror")
+        # Under the rules window, whose text has no control.
+        self.driver.execute_script("document.getElementById('program').focus()")
+        self.page.press(Keys.F10, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ENTER)
+        title, = window_map.texts("Unit2.ui", "windowTitle").values()
+        self.wait_for(lambda page: page.one("dialog", title))
+        self.page.press(Keys.TAB)
+        back_tab()
+        self.assertEqual(focused_id(), "program", "Tab took the keyboard off the canvas")
+        self.page.press(Keys.ESCAPE)
+        self.wait_for(lambda page: not list(page.all("dialog")) and page.one("region", TITLE))
+
 
 class FaultySite(serve.SiteHandler):
     """The site, with the files named in the server's missing answered 404 Not Found, and those
