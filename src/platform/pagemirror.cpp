@@ -273,6 +273,7 @@ PageMirror::PageMirror(QObject *parent)
     m_root.node.call<void>("addEventListener", val("click"), listener);
     m_root.node.call<void>("addEventListener", val("keydown"), listener);
     document.call<void>("addEventListener", val("focusin"), listener, val(true));
+    document.call<void>("addEventListener", val("webglcontextlost"), listener, val(true));
 
     m_update.setSingleShot(true);
     m_update.setInterval(0);
@@ -311,6 +312,8 @@ void PageMirror::scheduleUpdate()
 
 void PageMirror::update()
 {
+    if (m_graphicsLost)
+        return;
     Elements kept;
     std::vector<QAccessible::Id> windows;
     QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
@@ -460,6 +463,16 @@ void PageMirror::passKeyOn(const val &event)
 void PageMirror::pageEvent(const val &event)
 {
     const std::string type = event["type"].as<std::string>();
+    if (type == "webglcontextlost") {
+        // The program cannot go on where it cannot draw, and the page says so: a screen reader
+        // finds that, not windows that seem to work.
+        m_graphicsLost = true;
+        m_update.stop();
+        m_root.node.call<void>("remove");
+        return;
+    }
+    if (m_graphicsLost)
+        return;
     if (type == "focusin") {
         // Qt's focus follows, and is mirrored once the program is idle, as any change of it is:
         // an update moves the page's focus itself, and is not to run again inside itself.

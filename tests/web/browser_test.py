@@ -944,6 +944,42 @@ class ForScreenReader(InBrowser):
         self.page.press(Keys.ESCAPE)
         self.wait_for(lambda page: not list(page.all("dialog")) and page.one("region", TITLE))
 
+    def test_lost_graphics_in_the_mirror(self):
+        """The graphics lost with the test window alone, the rules window, the about window or the
+        end notice open: a screen reader finds the page's note and «Начать заново», and nothing of
+        the program's windows. Lost after «Выход», the page still says the test is closed."""
+        lose = ("const program = document.getElementById('program');"
+                "program.addEventListener('webglcontextlost', () => { window.lost = true; });"
+                "program.getContext('webgl').getExtension('WEBGL_lose_context').loseContext();")
+        for case in ("the test window", "Правила", "О программе", "the end notice", "«Выход»"):
+            with self.subTest(case):
+                if case != "the test window":
+                    self.driver.refresh()
+                    self.wait_for(lambda page: page.one("region", TITLE), timeout=120)
+                if case in ("Правила", "О программе", "«Выход»"):
+                    self.activate(self.read().one("menuitem", case.strip("«»")))
+                elif case == "the end notice":
+                    for row in range(1, 5):
+                        self.activate(self.row(self.read(), row).one("radio", "3"))
+                    self.wait_for(lambda page: page.one("alertdialog"))
+                if case == "«Выход»":
+                    self.wait_for(lambda page: self.page.note() == CLOSED)
+                else:
+                    self.wait_for(lambda page: list(page.all("dialog", None))
+                                  or case == "the test window" or case == "the end notice")
+                self.driver.execute_script(lose)
+                self.wait_for(lambda page: self.driver.execute_script("return window.lost"))
+                if case == "«Выход»":
+                    self.assertEqual(self.page.note(), CLOSED)
+                    continue
+                page = self.wait_for(lambda page: page.one("button", "Начать заново") and page)
+                self.assertEqual([button.name for button in page.all("button")],
+                                 ["Начать заново"])
+                for role in ("region", "dialog", "alertdialog", "radiogroup", "radio", "menubar",
+                             "menuitem"):
+                    self.assertEqual(list(page.all(role)), [], f"a {role} left in the page")
+                self.assertIn(LOST, page.text())
+
 
 class FaultySite(serve.SiteHandler):
     """The site, with the files named in the server's missing answered 404 Not Found, and those
