@@ -10,6 +10,7 @@
 
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -161,12 +162,44 @@ void setText(Element &element, const std::string &text)
     }
 }
 
+// Whether each line of a text is one of the texts shown inside a node.
+bool shownWithin(QAccessibleInterface *node, const QString &text)
+{
+    QStringList shown;
+    std::vector<QAccessibleInterface *> inside{node};
+    while (!inside.empty()) {
+        QAccessibleInterface *next = inside.back();
+        inside.pop_back();
+        if (next->role() == QAccessible::StaticText)
+            shown.append(next->text(QAccessible::Name));
+        for (int i = 0; i < next->childCount(); ++i) {
+            if (QAccessibleInterface *child = next->child(i))
+                inside.push_back(child);
+        }
+    }
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    return std::all_of(lines.begin(), lines.end(),
+                       [&](const QString &line) { return shown.contains(line); });
+}
+
+std::optional<std::string> descriptionOf(Kind kind, QAccessibleInterface *node)
+{
+    const QString description = node->text(QAccessible::Description);
+    // A dialog whose description is its own text would be read twice as it opens: the page's
+    // screen readers read a dialog's text themselves.
+    const auto *window = qobject_cast<const QWidget *>(node->object());
+    if (kind == Kind::Window && window && window->isModal() &&
+        node->role() != QAccessible::AlertMessage && shownWithin(node, description))
+        return std::nullopt;
+    return given(description);
+}
+
 void describe(Element &element, Kind kind, QAccessibleInterface *node)
 {
     const QAccessible::State state = node->state();
     const std::optional<std::string> name = given(node->text(QAccessible::Name));
     setAttribute(element, "role", roleOf(kind, node));
-    setAttribute(element, "aria-description", given(node->text(QAccessible::Description)));
+    setAttribute(element, "aria-description", descriptionOf(kind, node));
     switch (kind) {
     case Kind::Window: {
         const auto *window = qobject_cast<const QWidget *>(node->object());

@@ -980,6 +980,19 @@ class ForScreenReader(InBrowser):
                     self.assertEqual(list(page.all(role)), [], f"a {role} left in the page")
                 self.assertIn(LOST, page.text())
 
+    def test_dialogs_described_by_nothing_they_say(self):
+        """The rules and the about window, whose texts a screen reader reads as they open, are
+        described by nothing that would read them again."""
+        for command in ("Правила", "О программе"):
+            with self.subTest(command):
+                self.activate(self.read().one("menuitem", command))
+                window = self.wait_for(lambda page: page.one("dialog"))
+                self.assertTrue(window.text())
+                self.assertEqual(window.description, "")
+                self.page.press(Keys.ESCAPE)
+                self.wait_for(lambda page: not list(page.all("dialog"))
+                              and page.one("region", TITLE))
+
 
 class FaultySite(serve.SiteHandler):
     """The site, with the files named in the server's missing answered 404 Not Found, and those
