@@ -301,7 +301,8 @@ PageMirror::PageMirror(QObject *parent)
     pageMirror = this;
     m_root.node.call<void>("setAttribute", val("style"), val(hidden));
     val document = val::global("document");
-    document["body"].call<void>("appendChild", m_root.node);
+    // First in the page's reading order, before the canvas a screen reader can make nothing of.
+    document["body"].call<void>("insertBefore", m_root.node, document["body"]["firstChild"]);
     const val listener = val::module_property("bottleMirrorEvent");
     m_root.node.call<void>("addEventListener", val("click"), listener);
     m_root.node.call<void>("addEventListener", val("keydown"), listener);

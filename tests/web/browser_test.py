@@ -980,6 +980,14 @@ class ForScreenReader(InBrowser):
                     self.assertEqual(list(page.all(role)), [], f"a {role} left in the page")
                 self.assertIn(LOST, page.text())
 
+    def test_the_test_before_the_canvas(self):
+        """A screen reader reading the page from its start lands on the test window first; the
+        canvas after it, which has the keyboard, is named by the test."""
+        canvas = self.read().one("Canvas")
+        self.assertEqual(canvas.name, TITLE)
+        outline = self.read().outline()
+        self.assertLess(outline.index("region «"), outline.index("Canvas «"), outline)
+
     def test_dialogs_described_by_nothing_they_say(self):
         """The rules and the about window, whose texts a screen reader reads as they open, are
         described by nothing that would read them again."""
