@@ -5,8 +5,10 @@
 #include "screenplace.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
 
@@ -91,6 +93,46 @@ void takePointer(val event)
     passOnAsMouse(event, type == "pointercancel" ? "pointerup" : type);
 }
 
+// The page's key listener, called before the page platform's own on the canvas: a Tab that leaves
+// the program is the browser's, one that has nowhere to go is nobody's.
+void takeKey(val event)
+{
+    if (event["key"].as<std::string>() != "Tab" || event["ctrlKey"].as<bool>() ||
+        event["altKey"].as<bool>() || event["metaKey"].as<bool>() ||
+        event["target"]["tagName"].as<std::string>() != "CANVAS")
+        return;
+    switch (BrowserPage::tabStep(!event["shiftKey"].as<bool>())) {
+    case BrowserPage::TabStep::Out:
+        event.call<void>("stopPropagation");
+        break;
+    case BrowserPage::TabStep::Nowhere:
+        event.call<void>("stopPropagation");
+        event.call<void>("preventDefault");
+        break;
+    case BrowserPage::TabStep::Inside:
+        break;
+    }
+}
+
+// Qt 6.4's page platform activates a window only when a widget in it takes the focus, which a
+// window shown again does not do: its focus is where it was left. A modal window shown takes the
+// keyboard, as a window manager gives it to a window it maps.
+class ModalActivation : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (window->isWindow() && window->isModal())
+                window->activateWindow();
+        }
+        return false;
+    }
+};
+
 void keepWindowsInside(const QRect &page)
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -106,6 +148,7 @@ void keepWindowsInside(const QRect &page)
 EMSCRIPTEN_BINDINGS(bottle_page)
 {
     emscripten::function("bottleTakePointer", &takePointer);
+    emscripten::function("bottleTakeKey", &takeKey);
 }
 
 namespace BrowserPage {
@@ -120,10 +163,14 @@ void adapt(QApplication &application)
         if (focused && modal && modal->windowHandle() != focused)
             modal->activateWindow();
     });
+    application.installEventFilter(new ModalActivation(&application));
     for (const char *type : {"pointerdown", "pointermove", "pointerup", "pointercancel"})
         val::global("document")
             .call<void>("addEventListener", val(type), val::module_property("bottleTakePointer"),
                         val(true));
+    val::global("document")
+        .call<void>("addEventListener", val("keydown"), val::module_property("bottleTakeKey"),
+                    val(true));
     QObject::connect(QGuiApplication::primaryScreen(), &QScreen::availableGeometryChanged,
                      &application, &keepWindowsInside);
     new PageMirror(&application);
@@ -131,6 +178,39 @@ void adapt(QApplication &application)
         val::global("window").call<bool>("dispatchEvent",
                                          val::global("Event").new_(val("bottleclosed")));
     });
+}
+
+TabStep tabStep(bool forward)
+{
+    const QWidget *window = QApplication::activeWindow();
+    if (!window || QApplication::activePopupWidget())
+        return TabStep::Inside;
+    // The controls Tab stops at, as Qt counts them, before and after the focused one in the
+    // window's tab order.
+    const bool allControls =
+        QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls;
+    const Qt::FocusPolicy stop = allControls ? Qt::TabFocus : Qt::StrongFocus;
+    const QWidget *focus = window->focusWidget();
+    bool afterFocus = !focus;
+    int before = 0;
+    int after = 0;
+    bool focusStops = false;
+    for (const QWidget *widget = window->nextInFocusChain(); widget != window;
+         widget = widget->nextInFocusChain()) {
+        const bool stops = (widget->focusPolicy() & stop) == stop && widget->isEnabled() &&
+                           widget->isVisibleTo(window);
+        if (widget == focus) {
+            afterFocus = true;
+            focusStops = stops;
+        } else if (stops) {
+            ++(afterFocus ? after : before);
+        }
+    }
+    if (before + after == 0 && !focusStops)
+        return TabStep::Nowhere;
+    if (!focus)
+        return TabStep::Inside;
+    return (forward ? after : before) == 0 ? TabStep::Out : TabStep::Inside;
 }
 
 } // namespace BrowserPage

@@ -10,7 +10,8 @@ class QApplication;
 //   at the size Qt's desktop platforms give them.
 // - Qt 6.4's page platform makes a window the active one when it is clicked, even where a modal
 //   window covers it (Qt then raises the modal window again, but leaves the keyboard with the
-//   covered one, which takes no keys): the modal window takes the keyboard back at once.
+//   covered one, which takes no keys): the modal window takes the keyboard back at once. Nor does
+//   it give the keyboard to a window shown a second time: a modal window takes it as it shows.
 // - Qt 6.4's page platform draws the windows' frames itself, and acts on a press on a frame's
 //   close or maximise box before Qt's modality sees it: a press on the frame of a window that a
 //   modal window covers is held back from the page platform. It takes a frame's boxes and title
@@ -18,6 +19,11 @@ class QApplication;
 //   mouse, so that a phone's user can close a window by its close box.
 // - The page is the program's screen. When it changes size (a resized browser window, a phone
 //   turned), every shown window is kept inside it, as the windows are placed on a small screen.
+// - The program is one place in the page's tab order: Qt's page platform takes every Tab that
+//   reaches a control, and never lets the keyboard leave the canvas (nor keeps it there where
+//   Tab reaches none). Tab goes through the program's controls, and from the last one (Shift+Tab
+//   from the first) the browser's Tab takes it out of the page; where there is no control, Tab
+//   does nothing, as on a desktop.
 // - A screen reader finds nothing of the program in the canvas: a mirror of the shown windows in
 //   HTML (PageMirror) is its way in.
 // - A program in a page cannot end: Qt hands the event loop to the browser, and exec() never
@@ -26,4 +32,11 @@ class QApplication;
 //   test is closed.
 namespace BrowserPage {
 void adapt(QApplication &application);
-}
+
+// Where Tab (forward) or Shift+Tab takes the keyboard from the window that has it: to another of
+// its controls; out of the program, from its last control forward or its first backward, to what
+// comes after or before it in the page (or the browser's own controls); or nowhere, where the
+// window has no control Tab stops at (its text alone: Escape closes it).
+enum class TabStep { Inside, Out, Nowhere };
+TabStep tabStep(bool forward);
+} // namespace BrowserPage

@@ -1,5 +1,6 @@
 #include "pagemirror.h"
 
+#include "browserpage.h"
 #include "modalaccessibility.h"
 
 #include <QAccessibleInterface>
@@ -9,6 +10,7 @@
 
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -160,12 +162,44 @@ void setText(Element &element, const std::string &text)
     }
 }
 
+// Whether each line of a text is one of the texts shown inside a node.
+bool shownWithin(QAccessibleInterface *node, const QString &text)
+{
+    QStringList shown;
+    std::vector<QAccessibleInterface *> inside{node};
+    while (!inside.empty()) {
+        QAccessibleInterface *next = inside.back();
+        inside.pop_back();
+        if (next->role() == QAccessible::StaticText)
+            shown.append(next->text(QAccessible::Name));
+        for (int i = 0; i < next->childCount(); ++i) {
+            if (QAccessibleInterface *child = next->child(i))
+                inside.push_back(child);
+        }
+    }
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    return std::all_of(lines.begin(), lines.end(),
+                       [&](const QString &line) { return shown.contains(line); });
+}
+
+std::optional<std::string> descriptionOf(Kind kind, QAccessibleInterface *node)
+{
+    const QString description = node->text(QAccessible::Description);
+    // A dialog whose description is its own text would be read twice as it opens: the page's
+    // screen readers read a dialog's text themselves.
+    const auto *window = qobject_cast<const QWidget *>(node->object());
+    if (kind == Kind::Window && window && window->isModal() &&
+        node->role() != QAccessible::AlertMessage && shownWithin(node, description))
+        return std::nullopt;
+    return given(description);
+}
+
 void describe(Element &element, Kind kind, QAccessibleInterface *node)
 {
     const QAccessible::State state = node->state();
     const std::optional<std::string> name = given(node->text(QAccessible::Name));
     setAttribute(element, "role", roleOf(kind, node));
-    setAttribute(element, "aria-description", given(node->text(QAccessible::Description)));
+    setAttribute(element, "aria-description", descriptionOf(kind, node));
     switch (kind) {
     case Kind::Window: {
         const auto *window = qobject_cast<const QWidget *>(node->object());
@@ -192,6 +226,8 @@ void describe(Element &element, Kind kind, QAccessibleInterface *node)
     case Kind::Button:
     case Kind::Command:
         setAttribute(element, "type", "button");
+        // Out of the page's tab order: Tab in the mirror goes to Qt, which moves the page's focus.
+        setAttribute(element, "tabindex", "-1");
         setAttribute(element, "disabled", flag(state.disabled));
         setText(element, name.value_or(std::string()));
         break;
@@ -205,6 +241,16 @@ val created(Kind kind, QAccessible::Id id)
     val element = val::global("document").call<val>("createElement", val(tagOf(kind)));
     element.set("id", idPrefix + std::to_string(id));
     return element;
+}
+
+// The widget a mirrored node is, or the one that holds it (a menu bar its commands).
+const QWidget *widgetOf(QAccessibleInterface *node)
+{
+    for (; node; node = node->parent()) {
+        if (const auto *widget = qobject_cast<const QWidget *>(node->object()))
+            return widget;
+    }
+    return nullptr;
 }
 
 // Where Qt's keys go: the focused widget, or the active window where no widget has the focus.
@@ -255,11 +301,13 @@ PageMirror::PageMirror(QObject *parent)
     pageMirror = this;
     m_root.node.call<void>("setAttribute", val("style"), val(hidden));
     val document = val::global("document");
-    document["body"].call<void>("appendChild", m_root.node);
+    // First in the page's reading order, before the canvas a screen reader can make nothing of.
+    document["body"].call<void>("insertBefore", m_root.node, document["body"]["firstChild"]);
     const val listener = val::module_property("bottleMirrorEvent");
     m_root.node.call<void>("addEventListener", val("click"), listener);
     m_root.node.call<void>("addEventListener", val("keydown"), listener);
     document.call<void>("addEventListener", val("focusin"), listener, val(true));
+    document.call<void>("addEventListener", val("webglcontextlost"), listener, val(true));
 
     m_update.setSingleShot(true);
     m_update.setInterval(0);
@@ -298,6 +346,8 @@ void PageMirror::scheduleUpdate()
 
 void PageMirror::update()
 {
+    if (m_graphicsLost)
+        return;
     Elements kept;
     std::vector<QAccessible::Id> windows;
     QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
@@ -364,20 +414,31 @@ QAccessibleInterface *PageMirror::mirrored(const val &target) const
     return QAccessible::accessibleInterface(static_cast<QAccessible::Id>(std::stoul(id)));
 }
 
+// The nearest mirrored of the widget that has Qt's keyboard and those that hold it.
+QAccessible::Id PageMirror::keyboardElement() const
+{
+    for (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(keyboardWidget()); node;
+         node = node->parent()) {
+        const QAccessible::Id id = QAccessible::uniqueId(node);
+        if (m_elements.count(id))
+            return id;
+    }
+    return 0;
+}
+
 void PageMirror::followQtFocus()
 {
     if (!m_pageFocusInMirror)
         return;
-    // The nearest mirrored of the focused widget and those that hold it.
-    for (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(keyboardWidget()); node;
-         node = node->parent()) {
-        const auto known = m_elements.find(QAccessible::uniqueId(node));
-        if (known == m_elements.end())
-            continue;
-        if (!known->second.node.strictlyEquals(val::global("document")["activeElement"]))
-            known->second.node.call<void>("focus");
+    // Only a move of Qt's focus moves the page's: where the page's focus was put on what Qt's
+    // cannot follow to (a menu command), it stays there for the key pressed on it.
+    const QAccessible::Id id = keyboardElement();
+    if (!id || id == m_followedFocus)
         return;
-    }
+    m_followedFocus = id;
+    const val &element = m_elements.at(id).node;
+    if (!element.strictlyEquals(val::global("document")["activeElement"]))
+        element.call<void>("focus");
 }
 
 void PageMirror::followPageFocus(const val &target)
@@ -385,11 +446,13 @@ void PageMirror::followPageFocus(const val &target)
     m_pageFocusInMirror = m_root.node.call<bool>("contains", target);
     QAccessibleInterface *node = m_pageFocusInMirror ? mirrored(target) : nullptr;
     auto *widget = node ? qobject_cast<QWidget *>(node->object()) : nullptr;
-    if (!widget || !takesInput(widget) || widget->hasFocus())
-        return;
-    widget->activateWindow();
-    if (!widget->isWindow())
-        widget->setFocus(Qt::OtherFocusReason);
+    if (widget && takesInput(widget) && !widget->hasFocus()) {
+        widget->activateWindow();
+        if (!widget->isWindow())
+            widget->setFocus(Qt::OtherFocusReason);
+    }
+    // Where Qt's focus is now is where the page's focus has been put.
+    m_followedFocus = keyboardElement();
 }
 
 void PageMirror::activate(const val &target)
@@ -399,6 +462,12 @@ void PageMirror::activate(const val &target)
     QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;
     if (!actions)
         return;
+    // What is activated has the page's focus from then on, as what is clicked takes the focus, and
+    // Qt's focus follows it where it can (to a rating, a button; not to a menu command). What a
+    // modal window covers keeps neither.
+    const QWidget *widget = widgetOf(node);
+    if (widget && takesInput(widget))
+        control.call<void>("focus");
     // The first action is the control's own: toggle, press.
     const QStringList names = actions->actionNames();
     if (!names.isEmpty())
@@ -411,6 +480,13 @@ void PageMirror::passKeyOn(const val &event)
     QWidget *target = keyboardWidget();
     if (!passed || !target || !takesInput(target))
         return;
+    // A Tab that leaves the program leaves it from its place in the page's order, the canvas', as
+    // from the canvas: the browser's Tab goes on from there.
+    if ((passed->key == Qt::Key_Tab || passed->key == Qt::Key_Backtab) &&
+        BrowserPage::tabStep(passed->key == Qt::Key_Tab) == BrowserPage::TabStep::Out) {
+        val::global("document").call<val>("querySelector", val("canvas")).call<void>("focus");
+        return;
+    }
     event.call<void>("preventDefault");
     QKeyEvent press(QEvent::KeyPress, passed->key, passed->modifiers, passed->text);
     QCoreApplication::sendEvent(target, &press);
@@ -421,6 +497,16 @@ void PageMirror::passKeyOn(const val &event)
 void PageMirror::pageEvent(const val &event)
 {
     const std::string type = event["type"].as<std::string>();
+    if (type == "webglcontextlost") {
+        // The program cannot go on where it cannot draw, and the page says so: a screen reader
+        // finds that, not windows that seem to work.
+        m_graphicsLost = true;
+        m_update.stop();
+        m_root.node.call<void>("remove");
+        return;
+    }
+    if (m_graphicsLost)
+        return;
     if (type == "focusin") {
         // Qt's focus follows, and is mirrored once the program is idle, as any change of it is:
         // an update moves the page's focus itself, and is not to run again inside itself.
@@ -428,9 +514,9 @@ void PageMirror::pageEvent(const val &event)
         return;
     }
     if (type == "click") {
+        activate(event["target"]);
         // Whoever activates a mirrored control is in the mirror, wherever the page's focus is.
         m_pageFocusInMirror = true;
-        activate(event["target"]);
     } else if (type == "keydown") {
         passKeyOn(event);
     } else {

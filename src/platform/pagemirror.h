@@ -41,6 +41,9 @@ class QAccessibleInterface;
 // the keyboard moves through the windows as it does there. Keyboard users keep the canvas: the
 // mirror takes the page's focus only where something put it in the mirror (a screen reader, a
 // click in it).
+//
+// When the browser takes the page's graphics away, the program cannot go on, and the page says so
+// in its place: the mirror leaves the page for good.
 class PageMirror : public QObject
 {
     Q_OBJECT
@@ -79,9 +82,13 @@ private:
     void activate(const emscripten::val &target);
     void passKeyOn(const emscripten::val &event);
     QAccessibleInterface *mirrored(const emscripten::val &target) const;
+    QAccessible::Id keyboardElement() const;
 
     Element m_root;
     Elements m_elements;
     QTimer m_update;
     bool m_pageFocusInMirror = false;
+    bool m_graphicsLost = false;
+    // The element of Qt's focus that the page's focus last followed or was put on.
+    QAccessible::Id m_followedFocus = 0;
 };

@@ -786,6 +786,221 @@ class ForScreenReader(InBrowser):
         self.assert_rows((True, None), *[(False, None)] * 3)
         self.assert_fresh_test()
 
+    def test_escape_on_every_showing(self):
+        """The rules and the about window, each shown three times running, opened by the keys on
+        the canvas (F10, the arrows, Enter), by clicks on the menu, or through the mirror: Escape
+        closes every showing, and the page is as it was."""
+        windows = {"Правила": ("Unit2.ui", 2), "О программе": ("Unit3.ui.in", 3)}
+        for way in ("keys", "clicks", "mirror"):
+            for command, (form, place) in windows.items():
+                title, = window_map.texts(form, "windowTitle").values()
+                for showing in (1, 2, 3):
+                    with self.subTest(way=way, window=command, showing=showing):
+                        before = self.page.settled()
+                        if way == "keys":
+                            self.page.press(Keys.F10, *[Keys.ARROW_RIGHT] * place, Keys.ENTER)
+                        elif way == "clicks":
+                            self.menu(command)
+                        else:
+                            self.activate(self.read().one("menuitem", command))
+                        self.wait_for(lambda page: page.one("dialog", title))
+                        shown = self.page.settled(unlike=before)
+                        self.page.press(Keys.ESCAPE)
+                        self.wait_for(lambda page: not list(page.all("dialog"))
+                                      and page.one("region", TITLE))
+                        self.assertEqual(self.page.settled(unlike=shown).tobytes(),
+                                         before.tobytes(), "the window did not close")
+
+    def focus_on(self, node):
+        """The page's focus put on a mirrored control, as a screen reader's focus mode puts it."""
+        self.driver.execute_cdp_cmd("DOM.focus", {"backendNodeId": node.element})
+
+    def has_page_focus(self, node):
+        return self.call_on(node, "function() { return this === document.activeElement; }")
+
+    def test_keys_on_the_mirrored_commands(self):
+        """With Qt's focus on a rating of row 2, the page's focus put on each mirrored command:
+        Enter and Space carry out that command (the rules and the about window open, «Снова»
+        clears the rows, «Выход» ends the test) and choose no rating; the page's focus stays on the
+        command till then."""
+        answered = [(True, 3), (True, None), (False, None), (False, None)]
+        titles = {command: next(iter(window_map.texts(form, "windowTitle").values()))
+                  for command, form in (("Правила", "Unit2.ui"), ("О программе", "Unit3.ui.in"))}
+        for key, name in ((Keys.ENTER, "Enter"), (Keys.SPACE, "Space")):
+            self.activate(self.row(self.read(), 1).one("radio", "3"))
+            self.focus_on(self.row(self.read(), 2).one("radio", "1"))
+            self.wait_for_focus("radio", "1", lambda page, node: True)
+            self.assert_rows(*answered)
+            for command, title in titles.items():
+                with self.subTest(key=name, command=command):
+                    item = self.read().one("menuitem", command)
+                    self.focus_on(item)
+                    self.assertTrue(self.has_page_focus(item), "the page's focus left the command")
+                    self.page.press(key)
+                    self.wait_for(lambda page: page.one("dialog", title))
+                    self.page.press(Keys.ESCAPE)
+                    self.wait_for(lambda page: page.one("region", TITLE))
+                    self.assert_rows(*answered)
+            with self.subTest(key=name, command="Снова"):
+                self.focus_on(self.read().one("menuitem", "Снова"))
+                self.page.press(key)
+                self.assert_rows((True, None), *[(False, None)] * 3)
+        for key, name in ((Keys.ENTER, "Enter"), (Keys.SPACE, "Space")):
+            with self.subTest(key=name, command="Выход"):
+                self.driver.refresh()
+                self.wait_for(lambda page: page.one("region", TITLE), timeout=120)
+                self.activate(self.row(self.read(), 1).one("radio", "3"))
+                self.assert_rows(*answered)
+                self.focus_on(self.read().one("menuitem", "Выход"))
+                self.page.press(key)
+                deadline = time.monotonic() + 10
+                while self.page.note() is None and time.monotonic() < deadline:
+                    time.sleep(0.2)
+                self.assertEqual(self.page.note(), CLOSED)
+
+    def test_focus_stays_on_what_was_activated(self):
+        """A rating activated in the mirror keeps the page's focus, and Qt's focus follows it
+        there: with Qt's focus in row 3, row 1's «1» activated is chosen and keeps the focus, and
+        a digit typed next changes row 1, not row 3; so does a rating activated while the page's
+        focus is on the canvas."""
+        def on_row(number):
+            return lambda page, node: node.element in {
+                option.element for option in self.row(page, number).all("radio")}
+        self.activate(self.row(self.read(), 1).one("radio", "2"))
+        self.wait_for_focus("radio", "2", on_row(1))
+        self.activate(self.row(self.read(), 2).one("radio", "2"))
+        self.wait_for_focus("radio", "2", on_row(2))
+        self.focus_on(self.row(self.read(), 3).one("radio", "1"))
+        self.wait_for_focus("radio", "1", on_row(3))
+        self.activate(self.row(self.read(), 1).one("radio", "1"))
+        self.assert_rows((True, 1), (True, 2), (True, None), (False, None))
+        self.wait_for_focus("radio", "1", on_row(1))
+        self.page.press("5")
+        self.assert_rows((True, 5), (True, 2), (True, None), (False, None))
+        self.wait_for_focus("radio", "5", on_row(1))
+        self.driver.execute_script("document.getElementById('program').focus()")
+        self.activate(self.row(self.read(), 2).one("radio", "4"))
+        self.assert_rows((True, 5), (True, 4), (True, None), (False, None))
+        self.wait_for_focus("radio", "4", on_row(2))
+        self.page.press("3")
+        self.assert_rows((True, 5), (True, 3), (True, None), (False, None))
+
+    def test_tab_out_of_the_page(self):
+        """Tab from the program's last control and Shift+Tab from its first leave it for what comes
+        after and before it in the page, from the canvas and from the mirror alike, while Tab
+        inside goes through the program's controls; under the rules window Tab keeps the keyboard
+        on the canvas, and Escape closes the window."""
+        self.driver.execute_script(
+            "for (const [where, id] of [['prepend', 'before'], ['append', 'after']]) {"
+            "  const button = document.createElement('button');"
+            "  button.id = button.textContent = id;"
+            "  document.body[where](button);"
+            "}")
+
+        def focused_id():
+            return self.driver.execute_script("return document.activeElement.id")
+
+        def back_tab():
+            actions = ActionBuilder(self.driver)
+            actions.key_action.key_down(Keys.SHIFT).key_down(Keys.TAB).key_up(Keys.TAB) \
+                .key_up(Keys.SHIFT)
+            actions.perform()
+
+        self.assertEqual(focused_id(), "program")
+        controls = 0
+        while focused_id() == "program" and controls < 10:
+            self.page.press(Keys.TAB)
+            controls += 1
+        self.assertEqual(focused_id(), "after", "Tab did not leave the canvas for the page")
+        self.assertGreater(controls, 1, "Tab left the canvas from its first control")
+        back_tab()
+        self.assertEqual(focused_id(), "program")
+        for _ in range(controls - 1):
+            back_tab()
+            self.assertEqual(focused_id(), "program", "Shift+Tab left before the first control")
+        back_tab()
+        self.assertEqual(focused_id(), "before", "Shift+Tab did not leave the canvas")
+        # From the mirror, with the page's focus on the first control, as a screen reader puts it.
+        first = self.row(self.read(), 1).one("radio", "1")
+        self.focus_on(first)
+        self.wait_for_focus("radio", "1", lambda page, node: True)
+        back_tab()
+        self.assertEqual(focused_id(), "before", "Shift+Tab did not leave the mirror")
+        self.focus_on(first)
+        self.wait_for_focus("radio", "1", lambda page, node: True)
+        for _ in range(controls - 1):
+            self.page.press(Keys.TAB)
+            self.assertTrue(focused_id().startswith("mirrored-"), "Tab left the mirror early")
+        self.page.press(Keys.TAB)
+        self.assertEqual(focused_id(), "after", "Tab did not leave the mirror")
+        # Under the rules window, whose text has no control.
+        self.driver.execute_script("document.getElementById('program').focus()")
+        self.page.press(Keys.F10, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ENTER)
+        title, = window_map.texts("Unit2.ui", "windowTitle").values()
+        self.wait_for(lambda page: page.one("dialog", title))
+        self.page.press(Keys.TAB)
+        back_tab()
+        self.assertEqual(focused_id(), "program", "Tab took the keyboard off the canvas")
+        self.page.press(Keys.ESCAPE)
+        self.wait_for(lambda page: not list(page.all("dialog")) and page.one("region", TITLE))
+
+    def test_lost_graphics_in_the_mirror(self):
+        """The graphics lost with the test window alone, the rules window, the about window or the
+        end notice open: a screen reader finds the page's note and «Начать заново», and nothing of
+        the program's windows. Lost after «Выход», the page still says the test is closed."""
+        lose = ("const program = document.getElementById('program');"
+                "program.addEventListener('webglcontextlost', () => { window.lost = true; });"
+                "program.getContext('webgl').getExtension('WEBGL_lose_context').loseContext();")
+        for case in ("the test window", "Правила", "О программе", "the end notice", "«Выход»"):
+            with self.subTest(case):
+                if case != "the test window":
+                    self.driver.refresh()
+                    self.wait_for(lambda page: page.one("region", TITLE), timeout=120)
+                if case in ("Правила", "О программе", "«Выход»"):
+                    self.activate(self.read().one("menuitem", case.strip("«»")))
+                elif case == "the end notice":
+                    for row in range(1, 5):
+                        self.activate(self.row(self.read(), row).one("radio", "3"))
+                    self.wait_for(lambda page: page.one("alertdialog"))
+                if case == "«Выход»":
+                    self.wait_for(lambda page: self.page.note() == CLOSED)
+                else:
+                    self.wait_for(lambda page: list(page.all("dialog", None))
+                                  or case == "the test window" or case == "the end notice")
+                self.driver.execute_script(lose)
+                self.wait_for(lambda page: self.driver.execute_script("return window.lost"))
+                if case == "«Выход»":
+                    self.assertEqual(self.page.note(), CLOSED)
+                    continue
+                page = self.wait_for(lambda page: page.one("button", "Начать заново") and page)
+                self.assertEqual([button.name for button in page.all("button")],
+                                 ["Начать заново"])
+                for role in ("region", "dialog", "alertdialog", "radiogroup", "radio", "menubar",
+                             "menuitem"):
+                    self.assertEqual(list(page.all(role)), [], f"a {role} left in the page")
+                self.assertIn(LOST, page.text())
+
+    def test_the_test_before_the_canvas(self):
+        """A screen reader reading the page from its start lands on the test window first; the
+        canvas after it, which has the keyboard, is named by the test."""
+        canvas = self.read().one("Canvas")
+        self.assertEqual(canvas.name, TITLE)
+        outline = self.read().outline()
+        self.assertLess(outline.index("region «"), outline.index("Canvas «"), outline)
+
+    def test_dialogs_described_by_nothing_they_say(self):
+        """The rules and the about window, whose texts a screen reader reads as they open, are
+        described by nothing that would read them again."""
+        for command in ("Правила", "О программе"):
+            with self.subTest(command):
+                self.activate(self.read().one("menuitem", command))
+                window = self.wait_for(lambda page: page.one("dialog"))
+                self.assertTrue(window.text())
+                self.assertEqual(window.description, "")
+                self.page.press(Keys.ESCAPE)
+                self.wait_for(lambda page: not list(page.all("dialog"))
+                              and page.one("region", TITLE))
+
 
 class FaultySite(serve.SiteHandler):
     """The site, with the files named in the server's missing answered 404 Not Found, and those
