@@ -118,6 +118,7 @@ private slots:
     void buttonsByKeyboard();
     void heldKey_data();
     void heldKey();
+    void pressAfterALostRelease();
 };
 
 void WindowsTest::init()
@@ -937,6 +938,27 @@ void WindowsTest::heldKey()
     // restart.
     QCOMPARE(focused(), where == u"notice" ? static_cast<QWidget *>(Form1->Button1)
                                            : Form1->RadioGroup1->button(0));
+}
+
+// Enter closes the end notice as it goes down, and its release reaches no window of the program:
+// Qt on Windows then marks the next press of Enter a repeat, however much later it comes (under
+// Wine, as the notice closes before the release). That press, seconds later, is a decision.
+void WindowsTest::pressAfterALostRelease()
+{
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    type(u"3>4>3>4"_s);
+    QVERIFY2(modalShown(), "the end notice did not show");
+    const auto pressEnter = [](quint64 time, bool markedRepeat) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s, markedRepeat);
+        event.setTimestamp(time);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    pressEnter(100000, false);
+    QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close");
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
+    press(Form1, Qt::Key_F10);
+    pressEnter(103000, true);
+    QCOMPARE(testState(), u"---- 1000 Вы реалист"_s);
 }
 
 BOTTLE_TEST_MAIN(WindowsTest)

@@ -2,6 +2,15 @@
 
 #include <QKeyEvent>
 
+#include <utility>
+
+namespace {
+// Longer than any keyboard waits before it repeats a key held down (a second at most on Windows,
+// 660 ms by default on X), and far shorter than a person takes to press a key again after a
+// window has opened or closed.
+constexpr quint64 longestRepeatDelay = 1500;
+} // namespace
+
 bool HeldKeys::isRepeat(const QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
@@ -12,6 +21,12 @@ bool HeldKeys::isRepeat(const QEvent *event)
         m_releasedAt = key->timestamp();
         return false;
     }
-    return key->isAutoRepeat() || (key->timestamp() != 0 && key->key() == m_releasedKey &&
-                                   key->timestamp() == m_releasedAt);
+    const quint64 at = key->timestamp();
+    const int pressedBefore = std::exchange(m_pressedKey, key->key());
+    const quint64 pressedBeforeAt = std::exchange(m_pressedAt, at);
+    if (at == 0)
+        return key->isAutoRepeat();
+    if (key->isAutoRepeat())
+        return key->key() == pressedBefore && at - pressedBeforeAt <= longestRepeatDelay;
+    return key->key() == m_releasedKey && at == m_releasedAt;
 }

@@ -10,8 +10,11 @@ class QEvent;
 // Qt marks the repeats (QKeyEvent::isAutoRepeat), but on X not always: the server repeats a key as
 // a release and a press of the same time, and Qt, which looks for that press only as the release
 // comes, takes the two for a real release and a new press when the press comes a moment later. A
-// press at the very time of the same key's release is taken for a repeat here too. (Events made by
-// the program itself have no time, and are taken as Qt marks them.)
+// press at the very time of the same key's release is taken for a repeat here too. Qt on Windows
+// marks a press as a repeat where it missed the key's release (under Wine, as a window closes on
+// the press before the release): a press that comes longer after the same key's last press than
+// any keyboard waits before it repeats a key is a new one. (Events made by the program itself
+// have no time, and are taken as Qt marks them.)
 class HeldKeys
 {
 public:
@@ -20,4 +23,6 @@ public:
 private:
     int m_releasedKey = 0;
     quint64 m_releasedAt = 0;
+    int m_pressedKey = 0;
+    quint64 m_pressedAt = 0;
 };
