@@ -4,12 +4,14 @@
 
 The build is named after what its files hold (a hash of them all but the program's source
 archive): the program (Qt's loader, bottle.js, bottle.wasm) goes into a folder of that name, and
-the page and the service worker are told the name, the program's size (for the page to show how
-far its download is) and the site's files (for the service worker to keep). Beside each file
+the page and the service worker are told the name, the program's files' sizes and SHA-256 hashes
+(for the page to show how far its download is, and for both to know a broken download from the
+program) and the site's files (for the service worker to keep). Beside each file
 that compresses lie its brotli (.br) and gzip (.gz) forms, for a server to send to a browser that
 takes them. The same files give the same site, byte for byte. --uncompressed leaves the
 compressed forms out (for a server that compresses by itself, or a quick look).
 """
+import base64
 import concurrent.futures
 import gzip
 import hashlib
@@ -40,6 +42,15 @@ def build_name(files):
     return digest.hexdigest()[:16]
 
 
+def program_files(folder):
+    """Each file of the program: its size and its SHA-256 hash, in base64 (as a script element's
+    integrity names it)."""
+    return {name: {"bytes": (folder / name).stat().st_size,
+                   "sha256": base64.b64encode(hashlib.sha256((folder / name).read_bytes())
+                                              .digest()).decode()}
+            for name in PROGRAM}
+
+
 def compress(path):
     """Its brotli and gzip forms beside a file, where they are smaller."""
     data = path.read_bytes()
@@ -66,7 +77,7 @@ def seal(files, site, compressed=True):
                   if path.is_file() and path.name not in TOLD and not source_archive(path))
     told = {
         "@BUILD@": build,
-        "@WASM_BYTES@": str((site / build / "bottle.wasm").stat().st_size),
+        "@PROGRAM@": json.dumps(program_files(site / build)),
         "@FILES@": json.dumps(["./"] + kept, ensure_ascii=False),
     }
     for name in TOLD:

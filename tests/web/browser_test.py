@@ -59,6 +59,15 @@ VERDICTS = {1: "Вы пессимист", 3: "Вы реалист", 5: "Вы о�
 CLOSED = "Тест закрыт. Чтобы начать его снова, обновите страницу."
 NOT_LOADED = ("Тест не загрузился: связь с сайтом прервалась или на нём не нашлось нужного "
               "файла. Проверьте подключение к интернету и нажмите «Повторить».")
+BROKEN = ("Тест не загрузился: файл программы пришёл с сайта неполным или испорченным. Нажмите "
+          "«Повторить», чтобы загрузить его заново; если не поможет, попробуйте ещё раз через "
+          "несколько минут.")
+NO_WEBASSEMBLY = ("Этот браузер не может показать тест: ему нужна WebAssembly, а в этом браузере "
+                  "её нет или она выключена. Откройте страницу в другом браузере или включите в "
+                  "этом WebAssembly.")
+NO_WEBGL = ("Этот браузер не может показать тест: ему нужен WebGL, а в этом браузере его нет или "
+            "он выключен. Откройте страницу в другом браузере или включите в этом ускорение "
+            "графики.")
 WITHOUT_SCRIPTS = ("Тест работает в браузере, только когда в нём включён JavaScript. Включите "
                    "его и обновите страницу.")
 LOST = "Браузер отключил графику страницы, и тест не может рисоваться дальше."
@@ -314,6 +323,32 @@ class InBrowser(unittest.TestCase):
                                 f"row {row}: rating {rating} chosen")
                 self.assertEqual(window_map.ink(drawn.crop(number)) is not None, row == 1,
                                  f"row {row} {'closed' if row == 1 else 'open'}")
+
+
+    def wait_for_note(self, words, timeout=60):
+        """Waits for the page to say those words in place of the program."""
+        deadline = time.monotonic() + timeout
+        while self.page.note() != words and time.monotonic() < deadline:
+            time.sleep(0.2)
+        self.assertEqual(self.page.note(), words)
+
+    def press_again(self, label):
+        """Enter on the page's button, where the page has put the keyboard; then the page loaded
+        again."""
+        self.assertEqual(self.page.driver.execute_script(
+            "window.leaving = true; const focused = document.activeElement;"
+            "return [focused.id || focused.localName,"
+            "        focused.localName == 'button' ? focused.textContent : ''];"),
+            ["again", label], "the keyboard is not on the page's button")
+        self.page.press(Keys.ENTER)
+        deadline = time.monotonic() + 10
+        while self.page.driver.execute_script("return window.leaving === true"):
+            self.assertLess(time.monotonic(), deadline, f"Enter on «{label}» did nothing")
+            time.sleep(0.2)
+
+    def assert_keyboard_on_program(self):
+        self.assertEqual(self.page.driver.execute_script("return document.activeElement.id"),
+                         "program", "the keyboard is not on the program")
 
 
 class OnDesktopPage(InBrowser):
@@ -790,10 +825,32 @@ class ForScreenReader(InBrowser):
 class FaultySite(serve.SiteHandler):
     """The site, with the files named in the server's missing answered 404 Not Found, and those
     in its cut sent short (their length announced in full, the connection closed after as many
-    bytes as given)."""
+    bytes as given). Those in its spoilt are sent whole but not as built: "short", their first
+    half (as a server does while the file is being uploaded), or "corrupt", some bytes changed;
+    those in its stalled get their headers and then nothing until its released is set; the page
+    is answered with page_status where one is given; and when the service worker asks for the
+    page, the site is replaced by the folder in replace_when_kept first."""
 
     def send_head(self):
         name = self.path.rsplit("/", 1)[-1]
+        page = self.path.split("?")[0] in ("/", "/index.html")
+        if page and self.server.replace_when_kept and \
+                self.headers.get("Sec-Fetch-Mode") != "navigate":
+            self.server.folder = self.directory = self.server.replace_when_kept
+            self.server.replace_when_kept = None
+        if page and self.server.page_status:
+            self.send_error(self.server.page_status)
+            return None
+        if name in self.server.spoilt:
+            return self.send_spoilt(self.server.spoilt[name])
+        if name in self.server.stalled:
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(self.path))
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            self.wfile.flush()
+            self.server.released.wait(120)
+            return None
         if name in self.server.missing:
             self.send_error(404)
             return None
@@ -802,6 +859,20 @@ class FaultySite(serve.SiteHandler):
             with file:
                 return io.BytesIO(file.read(self.server.cut[name]))
         return file
+
+    def send_spoilt(self, how):
+        with open(self.translate_path(self.path), "rb") as file:
+            data = bytearray(file.read())
+        if how == "short":
+            data = data[:len(data) // 2]
+        else:
+            middle = len(data) // 2
+            data[middle:middle + 64] = bytes(byte ^ 0x5a for byte in data[middle:middle + 64])
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(self.path))
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        return io.BytesIO(data)
 
 
 # Each state of the page's loading words and bar, as the page shows it.
@@ -817,6 +888,20 @@ RECORD_LOADING = """
 """
 
 
+# How the service worker the page registers goes through its install.
+RECORD_WORKER = """
+    const register = navigator.serviceWorker.register.bind(navigator.serviceWorker);
+    navigator.serviceWorker.register = async (...how) => {
+        const registration = await register(...how);
+        const worker = registration.installing;
+        window.workerStates = [];
+        if (worker)
+            worker.addEventListener('statechange', () => window.workerStates.push(worker.state));
+        return registration;
+    };
+"""
+
+
 class AsWebApp(InBrowser):
     """The site as a web app: its loading, its failures, installed and opened without a network,
     a new build in place of the old."""
@@ -824,7 +909,10 @@ class AsWebApp(InBrowser):
     def setUp(self):
         self.server = serve.site_server(str(SITE), FaultySite)
         self.server.missing, self.server.cut = set(), {}
+        self.server.spoilt, self.server.stalled, self.server.released = {}, set(), threading.Event()
+        self.server.page_status = self.server.replace_when_kept = None
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.addCleanup(self.server.released.set)
         self.addCleanup(self.server.server_close)
         self.addCleanup(self.server.shutdown)
         self.driver = self.start_browser()
@@ -984,6 +1072,134 @@ class AsWebApp(InBrowser):
         while self.kept_builds() != [f"bottle-{new}"] and time.monotonic() < deadline:
             time.sleep(0.5)
         self.assertEqual(self.kept_builds(), [f"bottle-{new}"])
+
+
+    def test_spoilt_program_file(self):
+        """Each file of the program sent whole but short, then corrupt, then as built: the page
+        says the download was broken, with the keyboard on «Повторить»; Enter there loads the file
+        again past the browser's cache (where the file is kept for good), and once the site has
+        it whole, the test starts."""
+        for name in ("bottle.wasm", "bottle.js", "qtloader.js"):
+            with self.subTest(name):
+                self.server.spoilt = {name: "short"}
+                self.driver = self.start_browser()
+                self.open_program(self.driver, self.address, wait_for_program=False)
+                self.wait_for_note(BROKEN)
+                self.server.spoilt = {name: "corrupt"}
+                self.press_again("Повторить")
+                self.wait_for_note(BROKEN)
+                self.server.spoilt = {}
+                self.press_again("Повторить")
+                self.page.wait_for_program()
+                self.assert_program_shows()
+                self.assert_keyboard_on_program()
+
+    def test_stalled_download(self):
+        """A download that stops giving bytes: after a while without any, the page says the
+        connection broke and offers «Повторить», which starts the test once the server answers
+        again."""
+        self.server.stalled = {"bottle.wasm"}
+        self.open_program(self.driver, self.address, wait_for_program=False)
+        self.wait_for_note(NOT_LOADED)
+        self.server.stalled = set()
+        self.server.released.set()
+        self.press_again("Повторить")
+        self.page.wait_for_program()
+        self.assert_program_shows()
+
+    def test_without_webassembly_or_webgl(self):
+        """A browser without WebAssembly, and one without WebGL: the page says which of the two
+        is missing."""
+        for case, words, source in (
+                ("no WebAssembly", NO_WEBASSEMBLY, "delete globalThis.WebAssembly;"),
+                ("no WebGL", NO_WEBGL,
+                 "const getContext = HTMLCanvasElement.prototype.getContext;"
+                 "HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {"
+                 "  return /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest); };")):
+            with self.subTest(case):
+                self.driver = self.start_browser()
+                self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                            {"source": source})
+                self.open_program(self.driver, self.address, wait_for_program=False)
+                self.wait_for_note(words)
+                self.assertTrue(self.driver.find_element(By.ID, "again").is_displayed())
+
+    def test_kept_page_at_its_own_addresses(self):
+        """After one visit, the server answering the page 503 or 404: the kept page opens the
+        test. With the server gone, the page's own addresses open it, and no other address does
+        (the source archive's, one the site never had)."""
+        self.open_program(self.driver, self.address)
+        build = self.program_loaded_from()[0].split("/")[1]
+        self.assertEqual(self.kept_builds(), [f"bottle-{build}"])
+        for status in (503, 404):
+            with self.subTest(status):
+                self.server.page_status = status
+                self.driver.refresh()
+                self.page.wait_for_program()
+                self.assert_program_shows()
+        self.server.shutdown()
+        self.server.server_close()
+        for address in ("", "index.html", "?source=web-app"):
+            with self.subTest(address):
+                self.open_program(self.driver, self.address + address)
+        for address in ("pol-butylki-source.tar.gz", "nothing.html"):
+            with self.subTest(address):
+                self.driver.get(self.address + address)
+                self.assertIsNone(self.script("return document.getElementById('program')"))
+
+    def worker_state(self):
+        """How the service worker the page registered ended its install: activated, or
+        redundant (it kept nothing)."""
+        return self.wait_for("return window.workerStates && window.workerStates.find("
+                             "    (state) => state == 'redundant' || state == 'activated')")
+
+    def test_storage_too_small(self):
+        """Where the browser gives the site too little room to keep it, the worker keeps nothing,
+        and no cache named like a kept build is left."""
+        self.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {
+            "origin": self.address.rstrip("/"), "quotaSize": 1_000_000})
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": RECORD_WORKER})
+        self.open_program(self.driver, self.address)
+        self.assertEqual(self.worker_state(), "redundant")
+        self.assertEqual(self.script("return caches.keys()"), [])
+
+    def test_site_replaced_while_kept(self):
+        """A new build put on the site (the old build's folder left beside it) just as the old
+        build's worker is keeping the site: the worker keeps no page that is not its own build's;
+        the next visit loads the new build, and keeps it."""
+        old = self.program_loaded_from_site()
+        work = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, work)
+        shutil.copytree(SITE_FILES, work / "files")
+        with open(work / "files" / "bottle.js", "a", encoding="utf-8") as program:
+            program.write("\n// built again\n")
+        new = subprocess.run([sys.executable, str(SEAL), "--uncompressed", str(work / "files"),
+                              str(work / "site")], check=True, stdout=subprocess.PIPE,
+                             text=True).stdout.strip()
+        shutil.copytree(SITE / old, work / "site" / old)
+        self.server.replace_when_kept = str(work / "site")
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": RECORD_WORKER})
+        self.open_program(self.driver, self.address)
+        self.assertEqual(self.program_loaded_from(), [f"/{old}/bottle.wasm"])
+        self.assertEqual(self.worker_state(), "redundant")
+        self.assertIsNone(self.server.replace_when_kept, "the worker never asked for the page")
+        self.assertEqual(self.script("return caches.keys()"), [])
+        self.driver.refresh()
+        self.page.wait_for_program()
+        self.assertEqual(self.program_loaded_from(), [f"/{new}/bottle.wasm"])
+        self.assertEqual(self.kept_builds(), [f"bottle-{new}"])
+        self.assertIn(new, self.script(f"return caches.open('bottle-{new}')"
+                                       "    .then((cache) => cache.match('./'))"
+                                       "    .then((page) => page.text())"))
+
+    @staticmethod
+    def program_loaded_from_site():
+        """The build the site being served is."""
+        folder, = (path.name for path in SITE.iterdir()
+                   if path.is_dir() and len(path.name) == 16)
+        return folder
 
 
 class OnPhone(InBrowser):
