@@ -56,7 +56,7 @@ TEST_TEXTS = window_map.texts("bottle.ui")
 STATEMENTS = [window_map.texts("bottle.ui", "accessibleName")[f"RadioGroup{row}"]
               for row in range(1, 5)]
 VERDICTS = {1: "Вы пессимист", 3: "Вы реалист", 5: "Вы оптимист"}
-CLOSED = "Тест закрыт. Чтобы начать его снова, обновите страницу."
+CLOSED = "Тест закрыт. Чтобы начать его снова, нажмите «Начать заново»."
 NOT_LOADED = ("Тест не загрузился: связь с сайтом прервалась или на нём не нашлось нужного "
               "файла. Проверьте подключение к интернету и нажмите «Повторить».")
 BROKEN = ("Тест не загрузился: файл программы пришёл с сайта неполным или испорченным. Нажмите "
@@ -582,6 +582,28 @@ class Read:
         lines += [child.outline(depth + 1) for child in self.children()
                   if child.role not in ("StaticText", "InlineTextBox")]
         return "\n".join(lines)
+
+
+class StartingAgain(InBrowser):
+    def test_starting_again_by_key(self):
+        """After «Выход», and after the browser took the graphics away, the page says so with the
+        keyboard on «Начать заново»; Enter there gives a fresh test, with the keyboard on it."""
+        for way, words in (("Выход", CLOSED), ("graphics lost", LOST)):
+            with self.subTest(way):
+                self.rate(1, 2)
+                self.page.settled()
+                if way == "Выход":
+                    self.menu("Выход")
+                else:
+                    self.page.driver.execute_script(
+                        "document.getElementById('program').getContext('webgl')"
+                        ".getExtension('WEBGL_lose_context').loseContext()")
+                self.wait_for_note(words, timeout=10)
+                self.press_again("Начать заново")
+                self.page.wait_for_program()
+                self.assert_program_shows()
+                self.assert_fresh_test()
+                self.assert_keyboard_on_program()
 
 
 class ForScreenReader(InBrowser):
