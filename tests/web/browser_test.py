@@ -1261,5 +1261,65 @@ class OnLandscapePhone(OnPhone):
     viewport = (PHONE[1], PHONE[0])
 
 
+class OnZoomedDesktopPage(InBrowser):
+    def test_whole_window_at_high_zoom(self):
+        """A desktop browser zoomed to 250 % and 300 %: the page scrolls to the whole test window,
+        and its lowest rows, its buttons and its close box take clicks."""
+        driver = self.page.driver
+        # Where the client area lies in the frame.
+        inset = (self.page.client[0] - TEST_FRAME[0], self.page.client[1] - TEST_FRAME[1])
+        for zoom in (2.5, 3):
+            with self.subTest(zoom=zoom):
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": round(DESKTOP[0] / zoom), "height": round(DESKTOP[1] / zoom),
+                    "deviceScaleFactor": zoom, "mobile": False})
+                driver.refresh()
+                deadline = time.monotonic() + 120
+                while not self.read_out("region"):
+                    self.assertLess(time.monotonic(), deadline, "the program did not start")
+                    time.sleep(0.3)
+                self.page.settled()
+                scrolled = driver.execute_script("return [document.documentElement.scrollWidth,"
+                                                 "        document.documentElement.scrollHeight]")
+                self.assertGreaterEqual(scrolled, list(TEST_FRAME[2:]))
+                # On a page no larger than it, the test window is in the page's corner.
+                client = inset
+                for row in range(1, 5):
+                    self.click_on_page(client, central(window_map.rating_point(row, 3)))
+                self.wait_until(lambda: self.read_out("alertdialog"), "no end notice")
+                self.page.press(Keys.ENTER)
+                self.wait_until(lambda: not self.read_out("alertdialog"), "the notice stays")
+                self.click_on_page(client, central(window_map.centre("Button1")))
+                self.wait_until(lambda: not self.read_out("radio", checked=True),
+                                "«Возврат» gave no fresh test")
+                self.click_on_page((0, 0), frame_box((0, 0, *TEST_FRAME[2:])))
+                self.wait_for_note(CLOSED, timeout=10)
+
+    def read_out(self, role, checked=False):
+        """The nodes of that role in the page's accessibility tree (checked ones only, if so)."""
+        return [node for node in self.page.driver.execute_cdp_cmd(
+                    "Accessibility.getFullAXTree", {})["nodes"]
+                if not node.get("ignored") and node.get("role", {}).get("value") == role
+                and (not checked or any(state["name"] == "checked"
+                                        and state["value"].get("value") == "true"
+                                        for state in node.get("properties", [])))]
+
+    def wait_until(self, check, failure, timeout=10):
+        deadline = time.monotonic() + timeout
+        while not check():
+            self.assertLess(time.monotonic(), deadline, failure)
+            time.sleep(0.2)
+
+    def click_on_page(self, origin, point):
+        """A click at a point given from an origin in the page's own pixels, the page scrolled
+        to it first, as its user does with the scroll bars."""
+        x, y = self.page.driver.execute_script(
+            "const [x, y] = arguments; scrollTo(x - innerWidth / 2, y - innerHeight / 2);"
+            "return [x - scrollX, y - scrollY];", origin[0] + point[0], origin[1] + point[1])
+        actions = ActionBuilder(self.page.driver)
+        actions.pointer_action.move_to_location(round(x), round(y)).click()
+        actions.perform()
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
