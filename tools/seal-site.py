@@ -6,7 +6,8 @@ The build is named after what its files hold (a hash of them all but the program
 archive): the program (Qt's loader, bottle.js, bottle.wasm) goes into a folder of that name, and
 the page and the service worker are told the name, the program's files' sizes and SHA-256 hashes
 (for the page to show how far its download is, and for both to know a broken download from the
-program) and the site's files (for the service worker to keep). Beside each file
+program) and the site's files (for the service worker to keep); the page's content security
+policy is given the hashes of the scripts written in it. Beside each file
 that compresses lie its brotli (.br) and gzip (.gz) forms, for a server to send to a browser that
 takes them. The same files give the same site, byte for byte. --uncompressed leaves the
 compressed forms out (for a server that compresses by itself, or a quick look).
@@ -17,6 +18,7 @@ import gzip
 import hashlib
 import json
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -49,6 +51,14 @@ def program_files(folder):
                    "sha256": base64.b64encode(hashlib.sha256((folder / name).read_bytes())
                                               .digest()).decode()}
             for name in PROGRAM}
+
+
+def script_hashes(page):
+    """The hashes of the scripts written in a page, as its content security policy lets them
+    run."""
+    return " ".join(
+        "'sha256-" + base64.b64encode(hashlib.sha256(script.encode()).digest()).decode() + "'"
+        for script in re.findall(r"<script>(.*?)</script>", page, re.DOTALL))
 
 
 def compress(path):
@@ -84,6 +94,7 @@ def seal(files, site, compressed=True):
         text = (site / name).read_text(encoding="utf-8")
         for placeholder, value in told.items():
             text = text.replace(placeholder, value)
+        text = text.replace("@SCRIPT_HASHES@", script_hashes(text))
         (site / name).write_text(text, encoding="utf-8")
     if compressed:
         with concurrent.futures.ThreadPoolExecutor() as pool:

@@ -20,6 +20,7 @@ import tempfile
 import threading
 import time
 import unittest
+import urllib.request
 
 from PIL import Image
 from selenium.webdriver.common.actions import interaction
@@ -1168,6 +1169,36 @@ class AsWebApp(InBrowser):
             with self.subTest(address):
                 self.driver.get(self.address + address)
                 self.assertIsNone(self.script("return document.getElementById('program')"))
+
+    def test_what_the_page_may_run(self):
+        """The test runs under the page's content security policy, with nothing refused, and a
+        script put into the page from outside is refused; every answer says its type is not to be
+        guessed, and every one that has compressed forms says it depends on Accept-Encoding."""
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.refused = [];
+            document.addEventListener('securitypolicyviolation', (event) =>
+                window.refused.push(`${event.violatedDirective} ${event.blockedURI}`));
+        """})
+        self.open_program(self.driver, self.address)
+        build = self.program_loaded_from()[0].split("/")[1]
+        self.assertEqual(self.kept_builds(), [f"bottle-{build}"])
+        for row in range(1, 5):
+            self.rate(row, 5)
+        self.dismiss_notice()
+        self.assert_verdict(5)
+        self.assertEqual(self.script("return window.refused"), [])
+        self.script("const script = document.createElement('script');"
+                    "script.textContent = 'window.injected = true'; document.body.append(script);")
+        self.assertIsNone(self.script("return window.injected"))
+        self.assertEqual([refused.split()[0] for refused in self.script("return window.refused")],
+                         ["script-src-elem"])
+        for path, compressible in (("", True), (f"{build}/bottle.wasm", True),
+                                   (f"{build}/qtloader.js", True), ("icon-192.png", False)):
+            with self.subTest(path), urllib.request.urlopen(
+                    urllib.request.Request(self.address + path, method="HEAD")) as answer:
+                self.assertEqual(answer.headers["X-Content-Type-Options"], "nosniff")
+                self.assertEqual(answer.headers["Vary"], "Accept-Encoding" if compressible
+                                 else None)
 
     def worker_state(self):
         """How the service worker the page registered ended its install: activated, or
