@@ -1168,7 +1168,8 @@ class AsWebApp(InBrowser):
         for address in ("pol-butylki-source.tar.gz", "nothing.html"):
             with self.subTest(address):
                 self.driver.get(self.address + address)
-                self.assertIsNone(self.script("return document.getElementById('program')"))
+                self.assertFalse(self.script("return !!document.getElementById('program')"),
+                                 "the kept page answered it")
 
     def test_what_the_page_may_run(self):
         """The test runs under the page's content security policy, with nothing refused, and a
