@@ -1198,6 +1198,8 @@ class AsWebApp(InBrowser):
             with self.subTest(path), urllib.request.urlopen(
                     urllib.request.Request(self.address + path, method="HEAD")) as answer:
                 self.assertEqual(answer.headers["X-Content-Type-Options"], "nosniff")
+                self.assertEqual(answer.headers["Content-Security-Policy"],
+                                 "frame-ancestors 'none'")
                 self.assertEqual(answer.headers["Vary"], "Accept-Encoding" if compressible
                                  else None)
 
