@@ -607,6 +607,23 @@ class StartingAgain(InBrowser):
                 self.assert_keyboard_on_program()
 
 
+class LicencesWhileRunning(InBrowser):
+    def test_licences_in_reach(self):
+        """While the test runs, the licences are a click away in the page's corner, clear of the
+        windows, and open."""
+        driver = self.page.driver
+        link = driver.find_element(By.ID, "licences")
+        self.assertTrue(link.is_displayed())
+        left, top = link.location["x"], link.location["y"]
+        self.assertGreaterEqual(left, ABOUT_FRAME[0] + ABOUT_FRAME[2], "the link is on a window")
+        self.assertGreaterEqual(top, TEST_FRAME[1] + TEST_FRAME[3], "the link is on a window")
+        self.page.click((left + link.size["width"] // 2, top + link.size["height"] // 2))
+        deadline = time.monotonic() + 10
+        while not driver.current_url.endswith("/licences.html"):
+            self.assertLess(time.monotonic(), deadline, "the link did not open the licences")
+            time.sleep(0.2)
+
+
 class ForScreenReader(InBrowser):
     """The page as a screen reader meets it, from Chromium's accessibility tree: the program's
     windows mirrored beside the canvas, taken through by activating their controls alone, and
