@@ -869,9 +869,11 @@ class FaultySite(serve.SiteHandler):
     half (as a server does while the file is being uploaded), or "corrupt", some bytes changed;
     those in its stalled get their headers and then nothing until its released is set; the page
     is answered with page_status where one is given; and when the service worker asks for the
-    page, the site is replaced by the folder in replace_when_kept first."""
+    page, the site is replaced by the folder in replace_when_kept first. Every path asked for
+    is noted in its asked."""
 
     def send_head(self):
+        self.server.asked.append(self.path)
         name = self.path.rsplit("/", 1)[-1]
         page = self.path.split("?")[0] in ("/", "/index.html")
         if page and self.server.replace_when_kept and \
@@ -951,6 +953,7 @@ class AsWebApp(InBrowser):
         self.server.missing, self.server.cut = set(), {}
         self.server.spoilt, self.server.stalled, self.server.released = {}, set(), threading.Event()
         self.server.page_status = self.server.replace_when_kept = None
+        self.server.asked = []
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.addCleanup(self.server.released.set)
         self.addCleanup(self.server.server_close)
@@ -1118,7 +1121,7 @@ class AsWebApp(InBrowser):
         """Each file of the program sent whole but short, then corrupt, then as built: the page
         says the download was broken, with the keyboard on «Повторить»; Enter there loads the file
         again past the browser's cache (where the file is kept for good), and once the site has
-        it whole, the test starts."""
+        it whole, the test starts; the next visit takes it from the browser's keeping."""
         for name in ("bottle.wasm", "bottle.js", "qtloader.js"):
             with self.subTest(name):
                 self.server.spoilt = {name: "short"}
@@ -1133,6 +1136,12 @@ class AsWebApp(InBrowser):
                 self.page.wait_for_program()
                 self.assert_program_shows()
                 self.assert_keyboard_on_program()
+                # The good copy is kept: the next visit asks the site for no file of the program.
+                self.server.asked = []
+                self.driver.refresh()
+                self.page.wait_for_program()
+                self.assertEqual([path for path in self.server.asked if path.rsplit("/", 1)[-1]
+                                  in ("qtloader.js", "bottle.js", "bottle.wasm")], [])
 
     def test_stalled_download(self):
         """A download that stops giving bytes: after a while without any, the page says the
