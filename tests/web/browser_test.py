@@ -965,11 +965,15 @@ class ForScreenReader(InBrowser):
         after and before it in the page, from the canvas and from the mirror alike, while Tab
         inside goes through the program's controls; under the rules window Tab keeps the keyboard
         on the canvas, and Escape closes the window."""
+        # The page's own next thing, the licences' link, comes after the canvas: the button after
+        # is put between the two.
         self.driver.execute_script(
-            "for (const [where, id] of [['prepend', 'before'], ['append', 'after']]) {"
+            "const program = document.getElementById('program');"
+            "for (const [place, where, id] of"
+            "     [[document.body, 'prepend', 'before'], [program, 'after', 'after']]) {"
             "  const button = document.createElement('button');"
             "  button.id = button.textContent = id;"
-            "  document.body[where](button);"
+            "  place[where](button);"
             "}")
 
         def focused_id():
