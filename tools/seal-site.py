@@ -4,17 +4,21 @@
 
 The build is named after what its files hold (a hash of them all but the program's source
 archive): the program (Qt's loader, bottle.js, bottle.wasm) goes into a folder of that name, and
-the page and the service worker are told the name, the program's size (for the page to show how
-far its download is) and the site's files (for the service worker to keep). Beside each file
+the page and the service worker are told the name, the program's files' sizes and SHA-256 hashes
+(for the page to show how far its download is, and for both to know a broken download from the
+program) and the site's files (for the service worker to keep); the page's content security
+policy is given the hashes of the scripts written in it. Beside each file
 that compresses lie its brotli (.br) and gzip (.gz) forms, for a server to send to a browser that
 takes them. The same files give the same site, byte for byte. --uncompressed leaves the
 compressed forms out (for a server that compresses by itself, or a quick look).
 """
+import base64
 import concurrent.futures
 import gzip
 import hashlib
 import json
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -38,6 +42,23 @@ def build_name(files):
             digest.update(str(path.relative_to(files)).encode() + b"\0")
             digest.update(hashlib.sha256(path.read_bytes()).digest())
     return digest.hexdigest()[:16]
+
+
+def program_files(folder):
+    """Each file of the program: its size and its SHA-256 hash, in base64 (as a script element's
+    integrity names it)."""
+    return {name: {"bytes": (folder / name).stat().st_size,
+                   "sha256": base64.b64encode(hashlib.sha256((folder / name).read_bytes())
+                                              .digest()).decode()}
+            for name in PROGRAM}
+
+
+def script_hashes(page):
+    """The hashes of the scripts written in a page, as its content security policy lets them
+    run."""
+    return " ".join(
+        "'sha256-" + base64.b64encode(hashlib.sha256(script.encode()).digest()).decode() + "'"
+        for script in re.findall(r"<script>(.*?)</script>", page, re.DOTALL))
 
 
 def compress(path):
@@ -66,13 +87,14 @@ def seal(files, site, compressed=True):
                   if path.is_file() and path.name not in TOLD and not source_archive(path))
     told = {
         "@BUILD@": build,
-        "@WASM_BYTES@": str((site / build / "bottle.wasm").stat().st_size),
+        "@PROGRAM@": json.dumps(program_files(site / build)),
         "@FILES@": json.dumps(["./"] + kept, ensure_ascii=False),
     }
     for name in TOLD:
         text = (site / name).read_text(encoding="utf-8")
         for placeholder, value in told.items():
             text = text.replace(placeholder, value)
+        text = text.replace("@SCRIPT_HASHES@", script_hashes(text))
         (site / name).write_text(text, encoding="utf-8")
     if compressed:
         with concurrent.futures.ThreadPoolExecutor() as pool:

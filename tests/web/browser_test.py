@@ -20,6 +20,7 @@ import tempfile
 import threading
 import time
 import unittest
+import urllib.request
 
 from PIL import Image
 from selenium.webdriver.common.actions import interaction
@@ -56,9 +57,18 @@ TEST_TEXTS = window_map.texts("bottle.ui")
 STATEMENTS = [window_map.texts("bottle.ui", "accessibleName")[f"RadioGroup{row}"]
               for row in range(1, 5)]
 VERDICTS = {1: "Вы пессимист", 3: "Вы реалист", 5: "Вы оптимист"}
-CLOSED = "Тест закрыт. Чтобы начать его снова, обновите страницу."
+CLOSED = "Тест закрыт. Чтобы начать его снова, нажмите «Начать заново»."
 NOT_LOADED = ("Тест не загрузился: связь с сайтом прервалась или на нём не нашлось нужного "
               "файла. Проверьте подключение к интернету и нажмите «Повторить».")
+BROKEN = ("Тест не загрузился: файл программы пришёл с сайта неполным или испорченным. Нажмите "
+          "«Повторить», чтобы загрузить его заново; если не поможет, попробуйте ещё раз через "
+          "несколько минут.")
+NO_WEBASSEMBLY = ("Этот браузер не может показать тест: ему нужна WebAssembly, а в этом браузере "
+                  "её нет или она выключена. Откройте страницу в другом браузере или включите в "
+                  "этом WebAssembly.")
+NO_WEBGL = ("Этот браузер не может показать тест: ему нужен WebGL, а в этом браузере его нет или "
+            "он выключен. Откройте страницу в другом браузере или включите в этом ускорение "
+            "графики.")
 WITHOUT_SCRIPTS = ("Тест работает в браузере, только когда в нём включён JavaScript. Включите "
                    "его и обновите страницу.")
 LOST = "Браузер отключил графику страницы, и тест не может рисоваться дальше."
@@ -316,6 +326,32 @@ class InBrowser(unittest.TestCase):
                                  f"row {row} {'closed' if row == 1 else 'open'}")
 
 
+    def wait_for_note(self, words, timeout=60):
+        """Waits for the page to say those words in place of the program."""
+        deadline = time.monotonic() + timeout
+        while self.page.note() != words and time.monotonic() < deadline:
+            time.sleep(0.2)
+        self.assertEqual(self.page.note(), words)
+
+    def press_again(self, label):
+        """Enter on the page's button, where the page has put the keyboard; then the page loaded
+        again."""
+        self.assertEqual(self.page.driver.execute_script(
+            "window.leaving = true; const focused = document.activeElement;"
+            "return [focused.id || focused.localName,"
+            "        focused.localName == 'button' ? focused.textContent : ''];"),
+            ["again", label], "the keyboard is not on the page's button")
+        self.page.press(Keys.ENTER)
+        deadline = time.monotonic() + 10
+        while self.page.driver.execute_script("return window.leaving === true"):
+            self.assertLess(time.monotonic(), deadline, f"Enter on «{label}» did nothing")
+            time.sleep(0.2)
+
+    def assert_keyboard_on_program(self):
+        self.assertEqual(self.page.driver.execute_script("return document.activeElement.id"),
+                         "program", "the keyboard is not on the program")
+
+
 class OnDesktopPage(InBrowser):
     def test_window_as_designed(self):
         """Its title, its designed place with the frame round it, and every text as on Linux:
@@ -547,6 +583,45 @@ class Read:
         lines += [child.outline(depth + 1) for child in self.children()
                   if child.role not in ("StaticText", "InlineTextBox")]
         return "\n".join(lines)
+
+
+class StartingAgain(InBrowser):
+    def test_starting_again_by_key(self):
+        """After «Выход», and after the browser took the graphics away, the page says so with the
+        keyboard on «Начать заново»; Enter there gives a fresh test, with the keyboard on it."""
+        for way, words in (("Выход", CLOSED), ("graphics lost", LOST)):
+            with self.subTest(way):
+                self.rate(1, 2)
+                self.page.settled()
+                if way == "Выход":
+                    self.menu("Выход")
+                else:
+                    self.page.driver.execute_script(
+                        "document.getElementById('program').getContext('webgl')"
+                        ".getExtension('WEBGL_lose_context').loseContext()")
+                self.wait_for_note(words, timeout=10)
+                self.press_again("Начать заново")
+                self.page.wait_for_program()
+                self.assert_program_shows()
+                self.assert_fresh_test()
+                self.assert_keyboard_on_program()
+
+
+class LicencesWhileRunning(InBrowser):
+    def test_licences_in_reach(self):
+        """While the test runs, the licences are a click away in the page's corner, clear of the
+        windows, and open."""
+        driver = self.page.driver
+        link = driver.find_element(By.ID, "licences")
+        self.assertTrue(link.is_displayed())
+        left, top = link.location["x"], link.location["y"]
+        self.assertGreaterEqual(left, ABOUT_FRAME[0] + ABOUT_FRAME[2], "the link is on a window")
+        self.assertGreaterEqual(top, TEST_FRAME[1] + TEST_FRAME[3], "the link is on a window")
+        self.page.click((left + link.size["width"] // 2, top + link.size["height"] // 2))
+        deadline = time.monotonic() + 10
+        while not driver.current_url.endswith("/licences.html"):
+            self.assertLess(time.monotonic(), deadline, "the link did not open the licences")
+            time.sleep(0.2)
 
 
 class ForScreenReader(InBrowser):
@@ -890,11 +965,15 @@ class ForScreenReader(InBrowser):
         after and before it in the page, from the canvas and from the mirror alike, while Tab
         inside goes through the program's controls; under the rules window Tab keeps the keyboard
         on the canvas, and Escape closes the window."""
+        # The page's own next thing, the licences' link, comes after the canvas: the button after
+        # is put between the two.
         self.driver.execute_script(
-            "for (const [where, id] of [['prepend', 'before'], ['append', 'after']]) {"
+            "const program = document.getElementById('program');"
+            "for (const [place, where, id] of"
+            "     [[document.body, 'prepend', 'before'], [program, 'after', 'after']]) {"
             "  const button = document.createElement('button');"
             "  button.id = button.textContent = id;"
-            "  document.body[where](button);"
+            "  place[where](button);"
             "}")
 
         def focused_id():
@@ -1005,10 +1084,34 @@ class ForScreenReader(InBrowser):
 class FaultySite(serve.SiteHandler):
     """The site, with the files named in the server's missing answered 404 Not Found, and those
     in its cut sent short (their length announced in full, the connection closed after as many
-    bytes as given)."""
+    bytes as given). Those in its spoilt are sent whole but not as built: "short", their first
+    half (as a server does while the file is being uploaded), or "corrupt", some bytes changed;
+    those in its stalled get their headers and then nothing until its released is set; the page
+    is answered with page_status where one is given; and when the service worker asks for the
+    page, the site is replaced by the folder in replace_when_kept first. Every path asked for
+    is noted in its asked."""
 
     def send_head(self):
+        self.server.asked.append(self.path)
         name = self.path.rsplit("/", 1)[-1]
+        page = self.path.split("?")[0] in ("/", "/index.html")
+        if page and self.server.replace_when_kept and \
+                self.headers.get("Sec-Fetch-Mode") != "navigate":
+            self.server.folder = self.directory = self.server.replace_when_kept
+            self.server.replace_when_kept = None
+        if page and self.server.page_status:
+            self.send_error(self.server.page_status)
+            return None
+        if name in self.server.spoilt:
+            return self.send_spoilt(self.server.spoilt[name])
+        if name in self.server.stalled:
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(self.path))
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            self.wfile.flush()
+            self.server.released.wait(120)
+            return None
         if name in self.server.missing:
             self.send_error(404)
             return None
@@ -1017,6 +1120,20 @@ class FaultySite(serve.SiteHandler):
             with file:
                 return io.BytesIO(file.read(self.server.cut[name]))
         return file
+
+    def send_spoilt(self, how):
+        with open(self.translate_path(self.path), "rb") as file:
+            data = bytearray(file.read())
+        if how == "short":
+            data = data[:len(data) // 2]
+        else:
+            middle = len(data) // 2
+            data[middle:middle + 64] = bytes(byte ^ 0x5a for byte in data[middle:middle + 64])
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(self.path))
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        return io.BytesIO(data)
 
 
 # Each state of the page's loading words and bar, as the page shows it.
@@ -1032,6 +1149,20 @@ RECORD_LOADING = """
 """
 
 
+# How the service worker the page registers goes through its install.
+RECORD_WORKER = """
+    const register = navigator.serviceWorker.register.bind(navigator.serviceWorker);
+    navigator.serviceWorker.register = async (...how) => {
+        const registration = await register(...how);
+        const worker = registration.installing;
+        window.workerStates = [];
+        if (worker)
+            worker.addEventListener('statechange', () => window.workerStates.push(worker.state));
+        return registration;
+    };
+"""
+
+
 class AsWebApp(InBrowser):
     """The site as a web app: its loading, its failures, installed and opened without a network,
     a new build in place of the old."""
@@ -1039,7 +1170,11 @@ class AsWebApp(InBrowser):
     def setUp(self):
         self.server = serve.site_server(str(SITE), FaultySite)
         self.server.missing, self.server.cut = set(), {}
+        self.server.spoilt, self.server.stalled, self.server.released = {}, set(), threading.Event()
+        self.server.page_status = self.server.replace_when_kept = None
+        self.server.asked = []
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.addCleanup(self.server.released.set)
         self.addCleanup(self.server.server_close)
         self.addCleanup(self.server.shutdown)
         self.driver = self.start_browser()
@@ -1201,6 +1336,173 @@ class AsWebApp(InBrowser):
         self.assertEqual(self.kept_builds(), [f"bottle-{new}"])
 
 
+    def test_spoilt_program_file(self):
+        """Each file of the program sent whole but short, then corrupt, then as built: the page
+        says the download was broken, with the keyboard on «Повторить»; Enter there loads the file
+        again past the browser's cache (where the file is kept for good), and once the site has
+        it whole, the test starts; the next visit takes it from the browser's keeping."""
+        for name in ("bottle.wasm", "bottle.js", "qtloader.js"):
+            with self.subTest(name):
+                self.server.spoilt = {name: "short"}
+                self.driver = self.start_browser()
+                self.open_program(self.driver, self.address, wait_for_program=False)
+                self.wait_for_note(BROKEN)
+                self.server.spoilt = {name: "corrupt"}
+                self.press_again("Повторить")
+                self.wait_for_note(BROKEN)
+                self.server.spoilt = {}
+                self.press_again("Повторить")
+                self.page.wait_for_program()
+                self.assert_program_shows()
+                self.assert_keyboard_on_program()
+                # The good copy is kept: the next visit asks the site for no file of the program.
+                self.server.asked = []
+                self.driver.refresh()
+                self.page.wait_for_program()
+                self.assertEqual([path for path in self.server.asked if path.rsplit("/", 1)[-1]
+                                  in ("qtloader.js", "bottle.js", "bottle.wasm")], [])
+
+    def test_stalled_download(self):
+        """A download that stops giving bytes: after a while without any, the page says the
+        connection broke and offers «Повторить», which starts the test once the server answers
+        again."""
+        self.server.stalled = {"bottle.wasm"}
+        self.open_program(self.driver, self.address, wait_for_program=False)
+        self.wait_for_note(NOT_LOADED)
+        self.server.stalled = set()
+        self.server.released.set()
+        self.press_again("Повторить")
+        self.page.wait_for_program()
+        self.assert_program_shows()
+
+    def test_without_webassembly_or_webgl(self):
+        """A browser without WebAssembly, and one without WebGL: the page says which of the two
+        is missing."""
+        for case, words, source in (
+                ("no WebAssembly", NO_WEBASSEMBLY, "delete globalThis.WebAssembly;"),
+                ("no WebGL", NO_WEBGL,
+                 "const getContext = HTMLCanvasElement.prototype.getContext;"
+                 "HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {"
+                 "  return /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest); };")):
+            with self.subTest(case):
+                self.driver = self.start_browser()
+                self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                            {"source": source})
+                self.open_program(self.driver, self.address, wait_for_program=False)
+                self.wait_for_note(words)
+                self.assertTrue(self.driver.find_element(By.ID, "again").is_displayed())
+
+    def test_kept_page_at_its_own_addresses(self):
+        """After one visit, the server answering the page 503 or 404: the kept page opens the
+        test. With the server gone, the page's own addresses open it, and no other address does
+        (the source archive's, one the site never had)."""
+        self.open_program(self.driver, self.address)
+        build = self.program_loaded_from()[0].split("/")[1]
+        self.assertEqual(self.kept_builds(), [f"bottle-{build}"])
+        for status in (503, 404):
+            with self.subTest(status):
+                self.server.page_status = status
+                self.driver.refresh()
+                self.page.wait_for_program()
+                self.assert_program_shows()
+        self.server.shutdown()
+        self.server.server_close()
+        for address in ("", "index.html", "?source=web-app"):
+            with self.subTest(address):
+                self.open_program(self.driver, self.address + address)
+        for address in ("pol-butylki-source.tar.gz", "nothing.html"):
+            with self.subTest(address):
+                self.driver.get(self.address + address)
+                self.assertFalse(self.script("return !!document.getElementById('program')"),
+                                 "the kept page answered it")
+
+    def test_what_the_page_may_run(self):
+        """The test runs under the page's content security policy, with nothing refused, and a
+        script put into the page from outside is refused; every answer says its type is not to be
+        guessed, and every one that has compressed forms says it depends on Accept-Encoding."""
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.refused = [];
+            document.addEventListener('securitypolicyviolation', (event) =>
+                window.refused.push(`${event.violatedDirective} ${event.blockedURI}`));
+        """})
+        self.open_program(self.driver, self.address)
+        build = self.program_loaded_from()[0].split("/")[1]
+        self.assertEqual(self.kept_builds(), [f"bottle-{build}"])
+        for row in range(1, 5):
+            self.rate(row, 5)
+        self.dismiss_notice()
+        self.assert_verdict(5)
+        self.assertEqual(self.script("return window.refused"), [])
+        self.script("const script = document.createElement('script');"
+                    "script.textContent = 'window.injected = true'; document.body.append(script);")
+        self.assertIsNone(self.script("return window.injected"))
+        self.assertEqual([refused.split()[0] for refused in self.script("return window.refused")],
+                         ["script-src-elem"])
+        for path, compressible in (("", True), (f"{build}/bottle.wasm", True),
+                                   (f"{build}/qtloader.js", True), ("icon-192.png", False)):
+            with self.subTest(path), urllib.request.urlopen(
+                    urllib.request.Request(self.address + path, method="HEAD")) as answer:
+                self.assertEqual(answer.headers["X-Content-Type-Options"], "nosniff")
+                self.assertEqual(answer.headers["Content-Security-Policy"],
+                                 "frame-ancestors 'none'")
+                self.assertEqual(answer.headers["Vary"], "Accept-Encoding" if compressible
+                                 else None)
+
+    def worker_state(self):
+        """How the service worker the page registered ended its install: activated, or
+        redundant (it kept nothing)."""
+        return self.wait_for("return window.workerStates && window.workerStates.find("
+                             "    (state) => state == 'redundant' || state == 'activated')")
+
+    def test_storage_too_small(self):
+        """Where the browser gives the site too little room to keep it, the worker keeps nothing,
+        and no cache named like a kept build is left."""
+        self.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {
+            "origin": self.address.rstrip("/"), "quotaSize": 1_000_000})
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": RECORD_WORKER})
+        self.open_program(self.driver, self.address)
+        self.assertEqual(self.worker_state(), "redundant")
+        self.assertEqual(self.script("return caches.keys()"), [])
+
+    def test_site_replaced_while_kept(self):
+        """A new build put on the site (the old build's folder left beside it) just as the old
+        build's worker is keeping the site: the worker keeps no page that is not its own build's;
+        the next visit loads the new build, and keeps it."""
+        old = self.program_loaded_from_site()
+        work = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, work)
+        shutil.copytree(SITE_FILES, work / "files")
+        with open(work / "files" / "bottle.js", "a", encoding="utf-8") as program:
+            program.write("\n// built again\n")
+        new = subprocess.run([sys.executable, str(SEAL), "--uncompressed", str(work / "files"),
+                              str(work / "site")], check=True, stdout=subprocess.PIPE,
+                             text=True).stdout.strip()
+        shutil.copytree(SITE / old, work / "site" / old)
+        self.server.replace_when_kept = str(work / "site")
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": RECORD_WORKER})
+        self.open_program(self.driver, self.address)
+        self.assertEqual(self.program_loaded_from(), [f"/{old}/bottle.wasm"])
+        self.assertEqual(self.worker_state(), "redundant")
+        self.assertIsNone(self.server.replace_when_kept, "the worker never asked for the page")
+        self.assertEqual(self.script("return caches.keys()"), [])
+        self.driver.refresh()
+        self.page.wait_for_program()
+        self.assertEqual(self.program_loaded_from(), [f"/{new}/bottle.wasm"])
+        self.assertEqual(self.kept_builds(), [f"bottle-{new}"])
+        self.assertIn(new, self.script(f"return caches.open('bottle-{new}')"
+                                       "    .then((cache) => cache.match('./'))"
+                                       "    .then((page) => page.text())"))
+
+    @staticmethod
+    def program_loaded_from_site():
+        """The build the site being served is."""
+        folder, = (path.name for path in SITE.iterdir()
+                   if path.is_dir() and len(path.name) == 16)
+        return folder
+
+
 class OnPhone(InBrowser):
     viewport = PHONE
     touch = True
@@ -1236,6 +1538,66 @@ class OnPhone(InBrowser):
 
 class OnLandscapePhone(OnPhone):
     viewport = (PHONE[1], PHONE[0])
+
+
+class OnZoomedDesktopPage(InBrowser):
+    def test_whole_window_at_high_zoom(self):
+        """A desktop browser zoomed to 250 % and 300 %: the page scrolls to the whole test window,
+        and its lowest rows, its buttons and its close box take clicks."""
+        driver = self.page.driver
+        # Where the client area lies in the frame.
+        inset = (self.page.client[0] - TEST_FRAME[0], self.page.client[1] - TEST_FRAME[1])
+        for zoom in (2.5, 3):
+            with self.subTest(zoom=zoom):
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": round(DESKTOP[0] / zoom), "height": round(DESKTOP[1] / zoom),
+                    "deviceScaleFactor": zoom, "mobile": False})
+                driver.refresh()
+                deadline = time.monotonic() + 120
+                while not self.read_out("region"):
+                    self.assertLess(time.monotonic(), deadline, "the program did not start")
+                    time.sleep(0.3)
+                self.page.settled()
+                scrolled = driver.execute_script("return [document.documentElement.scrollWidth,"
+                                                 "        document.documentElement.scrollHeight]")
+                self.assertGreaterEqual(scrolled, list(TEST_FRAME[2:]))
+                # On a page no larger than it, the test window is in the page's corner.
+                client = inset
+                for row in range(1, 5):
+                    self.click_on_page(client, central(window_map.rating_point(row, 3)))
+                self.wait_until(lambda: self.read_out("alertdialog"), "no end notice")
+                self.page.press(Keys.ENTER)
+                self.wait_until(lambda: not self.read_out("alertdialog"), "the notice stays")
+                self.click_on_page(client, central(window_map.centre("Button1")))
+                self.wait_until(lambda: not self.read_out("radio", checked=True),
+                                "«Возврат» gave no fresh test")
+                self.click_on_page((0, 0), frame_box((0, 0, *TEST_FRAME[2:])))
+                self.wait_for_note(CLOSED, timeout=10)
+
+    def read_out(self, role, checked=False):
+        """The nodes of that role in the page's accessibility tree (checked ones only, if so)."""
+        return [node for node in self.page.driver.execute_cdp_cmd(
+                    "Accessibility.getFullAXTree", {})["nodes"]
+                if not node.get("ignored") and node.get("role", {}).get("value") == role
+                and (not checked or any(state["name"] == "checked"
+                                        and state["value"].get("value") == "true"
+                                        for state in node.get("properties", [])))]
+
+    def wait_until(self, check, failure, timeout=10):
+        deadline = time.monotonic() + timeout
+        while not check():
+            self.assertLess(time.monotonic(), deadline, failure)
+            time.sleep(0.2)
+
+    def click_on_page(self, origin, point):
+        """A click at a point given from an origin in the page's own pixels, the page scrolled
+        to it first, as its user does with the scroll bars."""
+        x, y = self.page.driver.execute_script(
+            "const [x, y] = arguments; scrollTo(x - innerWidth / 2, y - innerHeight / 2);"
+            "return [x - scrollX, y - scrollY];", origin[0] + point[0], origin[1] + point[1])
+        actions = ActionBuilder(self.page.driver)
+        actions.pointer_action.move_to_location(round(x), round(y)).click()
+        actions.perform()
 
 
 if __name__ == "__main__":
