@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build's tests, in the Wine prefix and on the X server that tools/windows.sh sets up:
-# the cross-built tests, then what UI Automation reads of the program, then the installer and the
-# installed program, then the program at 150 %.
+# the cross-built tests, then the installer and the installed program, then the program at 150 %,
+# then what UI Automation reads of the program.
 #   windows-tests.sh BUILD_FOLDER SETUP.EXE [SCREENSHOTS_FOLDER]
 set -euo pipefail
 build=$1
@@ -13,8 +13,10 @@ export LC_ALL=C.UTF-8
 
 wineboot -i >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure
-bash "$(dirname "$0")/check-windows-uia.sh" "$build/bottle.exe" "$build/uia_client.exe"
 bash "$(dirname "$0")/check-windows-install.sh" "$setup" "$build/window_rects.exe" \
     "$build/window_points.exe" ${shots:+"$shots"}
 bash "$(dirname "$0")/check-windows-dpi.sh" "$build/bottle.exe" "$build/window_rects.exe" \
     ${shots:+"$shots"}
+# Last: under Wine 8 what UI Automation asks of the program deadlocks it, and the prefix after it
+# (a program started there later stops answering its menu): nothing runs in it afterwards.
+bash "$(dirname "$0")/check-windows-uia.sh" "$build/bottle.exe" "$build/uia_client.exe"
