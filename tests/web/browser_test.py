@@ -1004,6 +1004,32 @@ class ForScreenReader(InBrowser):
                 counted[taken] = elements()
         self.assertEqual(counted[30], counted[2], "elements kept for every test taken")
 
+    def test_dialogs_closed_by_their_close_box(self):
+        """The rules and the about window each hold a close box, «Закрыть», as their frames do:
+        the page's focus put on it and Enter, or a click on it, as a screen reader activates it,
+        closes the window, every showing, and the page's focus goes back to the test window."""
+        for command, form in (("Правила", "Unit2.ui"), ("О программе", "Unit3.ui.in")):
+            title, = window_map.texts(form, "windowTitle").values()
+            for way in ("Enter", "click"):
+                for showing in (1, 2):
+                    with self.subTest(window=command, way=way, showing=showing):
+                        before = self.page.settled()
+                        self.activate(self.read().one("menuitem", command))
+                        window = self.wait_for(lambda page: page.one("dialog", title))
+                        shown = self.page.settled(unlike=before)
+                        close = window.one("button", "Закрыть")
+                        if way == "Enter":
+                            self.focus_on(close)
+                            self.page.press(Keys.ENTER)
+                        else:
+                            self.activate(close)
+                        self.wait_for(lambda page: not list(page.all("dialog"))
+                                      and page.one("region", TITLE))
+                        self.assertEqual(self.page.settled(unlike=shown).tobytes(),
+                                         before.tobytes(), "the window did not close")
+                        self.wait_for(lambda page: self.driver.execute_script(
+                            "return document.activeElement.closest('[role=region]') !== null"))
+
     def test_the_test_before_the_canvas(self):
         """A screen reader reading the page from its start lands on the test window first; the
         canvas after it, which has the keyboard, is named by the test."""
