@@ -36,6 +36,9 @@ const char *const hidden = "position: absolute; left: 0; top: 0; width: 1px; hei
 
 const char *const idPrefix = "mirrored-";
 
+// The frame's close box, named as a desktop's title bar names it.
+const char *const closeBoxName = "Закрыть";
+
 // What a widget is in the mirror.
 enum class Kind { Held, Window, Text, Picture, Group, Option, Button, MenuBar, Command };
 
@@ -207,6 +210,15 @@ void describe(Element &element, Kind kind, QAccessibleInterface *node)
         setAttribute(element, "aria-modal", truth(window && window->isModal()));
         setAttribute(element, "inert", flag(window && !takesInput(window)));
         setAttribute(element, "tabindex", "-1");
+        // The frame is the page platform's, out of the accessible tree: a dialog's close box is
+        // the mirror's own button (a message box has its buttons).
+        if (element.closeBox.isNull() && roleOf(kind, node) == "dialog") {
+            element.closeBox = val::global("document").call<val>("createElement", val("button"));
+            element.closeBox.call<void>("setAttribute", val("type"), val("button"));
+            element.closeBox.call<void>("setAttribute", val("tabindex"), val("-1"));
+            element.closeBox.set("textContent", std::string(closeBoxName));
+            element.node.call<void>("append", element.closeBox);
+        }
         break;
     }
     case Kind::Text:
@@ -387,7 +399,7 @@ void PageMirror::mirror(QAccessibleInterface *node, std::vector<QAccessible::Id>
 
 // The elements of what a parent holds put into it in order, where that is not what it held before:
 // an element is moved only if it is not in its place already, as moving the element that has the
-// page's focus would take the focus away.
+// page's focus would take the focus away. A close box stays after them.
 void PageMirror::arrange(Element &parent, const std::vector<QAccessible::Id> &children,
                          const Elements &kept)
 {
@@ -400,8 +412,14 @@ void PageMirror::arrange(Element &parent, const std::vector<QAccessible::Id> &ch
             parent.node.call<void>("insertBefore", element,
                                    there.isUndefined() ? val::null() : there);
     }
-    while (parent.node["children"]["length"].as<size_t>() > children.size())
-        parent.node["lastElementChild"].call<void>("remove");
+    for (size_t position = children.size();
+         position < parent.node["children"]["length"].as<size_t>();) {
+        const val there = parent.node["children"][position];
+        if (there.strictlyEquals(parent.closeBox))
+            ++position;
+        else
+            there.call<void>("remove");
+    }
     parent.children = children;
 }
 
@@ -459,7 +477,17 @@ void PageMirror::activate(const val &target)
 {
     const val control = target.call<val>("closest", val("button"));
     QAccessibleInterface *node = control.isNull() ? nullptr : mirrored(control);
-    QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;
+    if (!node)
+        return;
+    const auto element = m_elements.find(QAccessible::uniqueId(node));
+    if (element != m_elements.end() && control.strictlyEquals(element->second.closeBox)) {
+        // As the frame's close box closes its window.
+        auto *window = qobject_cast<QWidget *>(node->object());
+        if (window && takesInput(window))
+            window->close();
+        return;
+    }
+    QAccessibleActionInterface *actions = node->actionInterface();
     if (!actions)
         return;
     // What is activated has the page's focus from then on, as what is clicked takes the focus, and

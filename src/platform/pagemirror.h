@@ -20,7 +20,8 @@ class QAccessibleInterface;
 // Beside the canvas, visually hidden, the mirror keeps the shown windows as HTML made from the
 // widgets' accessible interfaces (role, name, description, states, actions), not from their
 // layout: a window as a region named by its title and described as it is, or where it is shown
-// modally as a dialog (a message box as an alert dialog); a text as a paragraph; an option group
+// modally as a dialog (a message box as an alert dialog); a dialog with a button for its frame's
+// close box, which closes it as that does; a text as a paragraph; an option group
 // as a radio group of its option buttons; push buttons; a menu bar of its commands. A text that a
 // form gives the dynamic property "live" is a status region, which a screen reader reads out when
 // it changes. What holds widgets without being one to the user (the central area) is left out;
@@ -64,6 +65,8 @@ public:
         explicit Element(emscripten::val element) : node(std::move(element)) {}
 
         emscripten::val node;
+        // A dialog's close box, as its frame has one: after what the window holds.
+        emscripten::val closeBox = emscripten::val::null();
         std::map<std::string, std::string> attributes;
         std::string text;
         std::vector<QAccessible::Id> children;

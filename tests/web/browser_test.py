@@ -661,9 +661,14 @@ class ForScreenReader(InBrowser):
     def call_on(self, node, function):
         element = self.driver.execute_cdp_cmd("DOM.resolveNode",
                                               {"backendNodeId": node.element})["object"]
-        return self.driver.execute_cdp_cmd("Runtime.callFunctionOn", {
-            "objectId": element["objectId"], "functionDeclaration": function,
-            "returnByValue": True})["result"].get("value")
+        try:
+            return self.driver.execute_cdp_cmd("Runtime.callFunctionOn", {
+                "objectId": element["objectId"], "functionDeclaration": function,
+                "returnByValue": True})["result"].get("value")
+        finally:
+            # Held by the browser for us, the element would outlive its window in the page.
+            self.driver.execute_cdp_cmd("Runtime.releaseObject",
+                                        {"objectId": element["objectId"]})
 
     def activate(self, node):
         """What a screen reader sends to activate a control: a click on its element."""
@@ -1058,6 +1063,51 @@ class ForScreenReader(InBrowser):
                              "menuitem"):
                     self.assertEqual(list(page.all(role)), [], f"a {role} left in the page")
                 self.assertIn(LOST, page.text())
+
+    def test_many_tests_keep_the_mirror_small(self):
+        """However many tests are taken, the page holds as many elements, in the mirror or gone
+        from it but kept alive, after the thirtieth as after the second: what a window closed
+        had in the mirror goes with it."""
+        def elements():
+            self.driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
+            return self.driver.execute_cdp_cmd("Memory.getDOMCounters", {})["nodes"]
+        counted = {}
+        for taken in range(1, 31):
+            for row in range(1, 5):
+                self.activate(self.row(self.read(), row).one("radio", "3"))
+            self.activate(self.wait_for(lambda page: page.one("alertdialog")).one("button", "OK"))
+            self.wait_for(lambda page: not list(page.all("alertdialog")))
+            self.activate(self.read().one("menuitem", "Снова"))
+            self.assert_rows((True, None), *[(False, None)] * 3)
+            if taken in (2, 30):
+                counted[taken] = elements()
+        self.assertEqual(counted[30], counted[2], "elements kept for every test taken")
+
+    def test_dialogs_closed_by_their_close_box(self):
+        """The rules and the about window each hold a close box, «Закрыть», as their frames do:
+        the page's focus put on it and Enter, or a click on it, as a screen reader activates it,
+        closes the window, every showing, and the page's focus goes back to the test window."""
+        for command, form in (("Правила", "Unit2.ui"), ("О программе", "Unit3.ui.in")):
+            title, = window_map.texts(form, "windowTitle").values()
+            for way in ("Enter", "click"):
+                for showing in (1, 2):
+                    with self.subTest(window=command, way=way, showing=showing):
+                        before = self.page.settled()
+                        self.activate(self.read().one("menuitem", command))
+                        window = self.wait_for(lambda page: page.one("dialog", title))
+                        shown = self.page.settled(unlike=before)
+                        close = window.one("button", "Закрыть")
+                        if way == "Enter":
+                            self.focus_on(close)
+                            self.page.press(Keys.ENTER)
+                        else:
+                            self.activate(close)
+                        self.wait_for(lambda page: not list(page.all("dialog"))
+                                      and page.one("region", TITLE))
+                        self.assertEqual(self.page.settled(unlike=shown).tobytes(),
+                                         before.tobytes(), "the window did not close")
+                        self.wait_for(lambda page: self.driver.execute_script(
+                            "return document.activeElement.closest('[role=region]') !== null"))
 
     def test_the_test_before_the_canvas(self):
         """A screen reader reading the page from its start lands on the test window first; the
