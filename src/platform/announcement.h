@@ -11,9 +11,10 @@ class QWidget;
 //
 // Where Qt falls short: announcements came with Qt 6.8 (on Linux, AT-SPI's announcement signal).
 // Built with an older Qt, announce() does nothing: a screen reader there hears a change only from
-// what the accessible objects report (their states, names and descriptions). Nor does it while
-// no screen reader listens: Qt's bridge to one comes up only after the program's first window has
-// shown (see QAccessible::isActive()).
+// what the accessible objects report (their states, names and descriptions); in a web page, where
+// the page's mirror of the program is a screen reader's way in, the mirror says it (see
+// PageMirror). Nor does it while no screen reader listens: Qt's bridge to one comes up only after
+// the program's first window has shown (see QAccessible::isActive()).
 void announce(const QWidget *widget, const QString &text);
 
 // Whether announce() reaches a screen reader in this build.

@@ -308,13 +308,20 @@ EMSCRIPTEN_BINDINGS(bottle_page_mirror)
 }
 
 PageMirror::PageMirror(QObject *parent)
-    : QObject(parent), m_root(val::global("document").call<val>("createElement", val("div")))
+    : QObject(parent), m_root(val::global("document").call<val>("createElement", val("div"))),
+      m_announcer(val::global("document").call<val>("createElement", val("div")))
 {
     pageMirror = this;
     m_root.node.call<void>("setAttribute", val("style"), val(hidden));
     val document = val::global("document");
     // First in the page's reading order, before the canvas a screen reader can make nothing of.
     document["body"].call<void>("insertBefore", m_root.node, document["body"]["firstChild"]);
+    // Beside the windows, which the mirror arranges as the program shows them.
+    m_announcer.set("id", "announcement");
+    m_announcer.call<void>("setAttribute", val("style"), val(hidden));
+    m_announcer.call<void>("setAttribute", val("aria-live"), val("polite"));
+    m_announcer.call<void>("setAttribute", val("aria-atomic"), val("true"));
+    document["body"].call<void>("insertBefore", m_announcer, m_root.node["nextSibling"]);
     const val listener = val::module_property("bottleMirrorEvent");
     m_root.node.call<void>("addEventListener", val("click"), listener);
     m_root.node.call<void>("addEventListener", val("keydown"), listener);
@@ -368,6 +375,44 @@ void PageMirror::update()
     arrange(m_root, windows, kept);
     m_elements.swap(kept);
     followQtFocus();
+    sayAnnouncement();
+}
+
+void PageMirror::announce(const QWidget *widget, const QString &text)
+{
+    if (!pageMirror || pageMirror->m_graphicsLost)
+        return;
+    // Decided once the page's focus has followed Qt's, where the choice may have moved it.
+    pageMirror->m_announcing = widget;
+    pageMirror->m_announcement = text;
+    pageMirror->scheduleUpdate();
+}
+
+void PageMirror::sayAnnouncement()
+{
+    if (m_announcement.isEmpty())
+        return;
+    const QString text = std::exchange(m_announcement, QString());
+    if (m_announcing && optionStateHeard(m_announcing))
+        return;
+    // A live region is read out when its text changes: the same words said again differ from the
+    // last by a no-break space at the end, which a screen reader does not say.
+    m_announcementMarked = !m_announcementMarked;
+    const QString said = m_announcementMarked ? text + QChar(0x00a0) : text;
+    m_announcer.set("textContent", said.toStdString());
+}
+
+// Whether the page's focus is on a checked option in a widget: a screen reader says the state of
+// the option it is on as it changes.
+bool PageMirror::optionStateHeard(const QWidget *widget) const
+{
+    const val focus = val::global("document")["activeElement"];
+    if (focus.isNull() || !m_root.node.call<bool>("contains", focus))
+        return false;
+    QAccessibleInterface *node = mirrored(focus);
+    const auto *option = node ? qobject_cast<const QWidget *>(node->object()) : nullptr;
+    return option && node->role() == QAccessible::RadioButton && node->state().checked &&
+           widget->isAncestorOf(option);
 }
 
 void PageMirror::mirror(QAccessibleInterface *node, std::vector<QAccessible::Id> &placed,
@@ -531,6 +576,7 @@ void PageMirror::pageEvent(const val &event)
         m_graphicsLost = true;
         m_update.stop();
         m_root.node.call<void>("remove");
+        m_announcer.call<void>("remove");
         return;
     }
     if (m_graphicsLost)

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QObject>
+#include <QPointer>
+#include <QString>
 #include <QTimer>
 
 #include <emscripten/val.h>
@@ -13,6 +15,7 @@
 #include <vector>
 
 class QAccessibleInterface;
+class QWidget;
 
 // A screen reader's way into the program in a web page (Qt for WebAssembly), where Qt 6.4's page
 // platform gives assistive technology nothing but the canvas it draws on.
@@ -43,6 +46,11 @@ class QAccessibleInterface;
 // mirror takes the page's focus only where something put it in the mirror (a screen reader, a
 // click in it).
 //
+// What the program announces (see announce()) the mirror says in a live region of its own, after
+// the mirror is brought up to date, unless the page's focus is then on a checked option of the
+// widget that announces it: a screen reader hears that option's state change, and the words
+// would say it twice.
+//
 // When the browser takes the page's graphics away, the program cannot go on, and the page says so
 // in its place: the mirror leaves the page for good.
 class PageMirror : public QObject
@@ -57,6 +65,9 @@ public:
 
     // A click, a key or a change of focus on the page, for the mirror to act on.
     void pageEvent(const emscripten::val &event);
+
+    // Has the page's screen reader hear a text on behalf of a widget; nothing without a mirror.
+    static void announce(const QWidget *widget, const QString &text);
 
     // A mirrored widget's element and what was last written into it (the mirror's own; public for
     // the helpers that write it).
@@ -86,8 +97,14 @@ private:
     void passKeyOn(const emscripten::val &event);
     QAccessibleInterface *mirrored(const emscripten::val &target) const;
     QAccessible::Id keyboardElement() const;
+    void sayAnnouncement();
+    bool optionStateHeard(const QWidget *widget) const;
 
     Element m_root;
+    emscripten::val m_announcer;
+    QPointer<const QWidget> m_announcing;
+    QString m_announcement;
+    bool m_announcementMarked = false;
     Elements m_elements;
     QTimer m_update;
     bool m_pageFocusInMirror = false;

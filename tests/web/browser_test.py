@@ -866,6 +866,49 @@ class ForScreenReader(InBrowser):
         self.assert_rows((True, None), *[(False, None)] * 3)
         self.assert_fresh_test()
 
+    def announced(self):
+        """What the mirror's live region holds now, as the page has it, after checking that the
+        page's tree has it as a polite live region."""
+        region = self.driver.execute_cdp_cmd("Runtime.evaluate", {
+            "expression": "document.getElementById('announcement')"})["result"]
+        self.assertIn("objectId", region, "no live region for announcements in the page")
+        element = self.driver.execute_cdp_cmd("DOM.describeNode", {
+            "objectId": region["objectId"]})["node"]["backendNodeId"]
+        page = self.read()
+        node, = [node for node in page.tree.values() if node.get("backendDOMNodeId") == element]
+        self.assertEqual(Read(page.tree, node).states.get("live"), "polite")
+        return self.driver.execute_script(
+            "return document.getElementById('announcement').textContent")
+
+    def test_choices_confirmed(self):
+        """A rating chosen by a digit on the canvas is said in the live region, in the desktop's
+        words, and the same words again for the same rating in the next row; one chosen by
+        activating the option that has the page's focus, or by a digit that moves the page's focus
+        onto the option it checks, is not: a screen reader says the option's checked state."""
+        def on_row_3(page, node):
+            return node.element in {option.element for option in self.row(page, 3).all("radio")}
+        self.assertEqual(self.announced(), "")
+        self.page.press("3")
+        self.assert_rows((True, 3), (True, None), (False, None), (False, None))
+        self.wait_for(lambda page: self.announced().strip() == "Оценка 3")
+        first = self.announced()
+        self.page.press(Keys.TAB, "3")
+        self.assert_rows((True, 3), (True, 3), (True, None), (False, None))
+        self.wait_for(lambda page: self.announced() != first)
+        self.assertEqual(self.announced().strip(), "Оценка 3")
+        said = self.announced()
+        self.activate(self.row(self.read(), 3).one("radio", "2"))
+        self.assert_rows((True, 3), (True, 3), (True, 2), (True, None))
+        def on_row_3(page, node):
+            return node.element in {option.element for option in self.row(page, 3).all("radio")}
+        self.wait_for_focus("radio", "2", on_row_3)
+        self.assertEqual(self.announced(), said)
+        # A digit pressed there moves the page's focus onto the option it checks.
+        self.page.press("5")
+        self.assert_rows((True, 3), (True, 3), (True, 5), (True, None))
+        self.wait_for_focus("radio", "5", on_row_3)
+        self.assertEqual(self.announced(), said)
+
     def test_escape_on_every_showing(self):
         """The rules and the about window, each shown three times running, opened by the keys on
         the canvas (F10, the arrows, Enter), by clicks on the menu, or through the mirror: Escape
