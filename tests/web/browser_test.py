@@ -1371,6 +1371,19 @@ class AsWebApp(InBrowser):
         self.assertIn(WITHOUT_SCRIPTS, " ".join(" ".join(texts).split()))
         self.assertFalse(any("Загрузка" in text for text in texts), texts)
 
+    def built_again(self):
+        """A new build of the site with a changed program, in a folder of the test's own: the
+        folder (its site in site/) and the new build's name."""
+        work = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, work)
+        shutil.copytree(SITE_FILES, work / "files")
+        with open(work / "files" / "bottle.js", "a", encoding="utf-8") as program:
+            program.write("\n// built again\n")
+        new = subprocess.run([sys.executable, str(SEAL), "--uncompressed", str(work / "files"),
+                              str(work / "site")], check=True, stdout=subprocess.PIPE,
+                             text=True).stdout.strip()
+        return work, new
+
     def kept_builds(self):
         """The names the site's service worker keeps builds under, once it has taken over."""
         return self.wait_for("return navigator.serviceWorker.getRegistration().then("
@@ -1407,14 +1420,7 @@ class AsWebApp(InBrowser):
         self.open_program(self.driver, self.address)
         old = self.program_loaded_from()[0].split("/")[1]
         self.assertEqual(self.kept_builds(), [f"bottle-{old}"])
-        work = pathlib.Path(tempfile.mkdtemp())
-        self.addCleanup(shutil.rmtree, work)
-        shutil.copytree(SITE_FILES, work / "files")
-        with open(work / "files" / "bottle.js", "a", encoding="utf-8") as program:
-            program.write("\n// built again\n")
-        new = subprocess.run([sys.executable, str(SEAL), "--uncompressed", str(work / "files"),
-                              str(work / "site")], check=True, stdout=subprocess.PIPE,
-                             text=True).stdout.strip()
+        work, new = self.built_again()
         self.assertNotEqual(new, old)
         self.server.folder = str(work / "site")
         self.driver.refresh()
@@ -1563,14 +1569,7 @@ class AsWebApp(InBrowser):
         build's worker is keeping the site: the worker keeps no page that is not its own build's;
         the next visit loads the new build, and keeps it."""
         old = self.program_loaded_from_site()
-        work = pathlib.Path(tempfile.mkdtemp())
-        self.addCleanup(shutil.rmtree, work)
-        shutil.copytree(SITE_FILES, work / "files")
-        with open(work / "files" / "bottle.js", "a", encoding="utf-8") as program:
-            program.write("\n// built again\n")
-        new = subprocess.run([sys.executable, str(SEAL), "--uncompressed", str(work / "files"),
-                              str(work / "site")], check=True, stdout=subprocess.PIPE,
-                             text=True).stdout.strip()
+        work, new = self.built_again()
         shutil.copytree(SITE / old, work / "site" / old)
         self.server.replace_when_kept = str(work / "site")
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
