@@ -38,9 +38,14 @@ void makeWindows()
 
 void destroyWindows()
 {
-    // Whatever a failed test left showing, a box of no window's among them.
-    for (QWidget *window : QApplication::topLevelWidgets())
-        window->close();
+    // Whatever a failed test left showing over the windows, a box of no window's among them, goes
+    // first; the windows then go each before the one it belongs to (Qt 6.4 on Wayland aborts where
+    // a window is hidden while one that belongs to it shows).
+    const QList<QWidget *> forms{Form1, Form2, Form3};
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!forms.contains(window))
+            window->close();
+    }
     delete Form3;
     delete Form2;
     delete Form1;
