@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #ifdef Q_OS_WASM
-#include "pagemirror.h"
+#include "page/pagemirror.h"
 #endif
 
 void announce(const QWidget *widget, const QString &text)

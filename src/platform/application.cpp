@@ -3,7 +3,7 @@
 #include "apptitle.h"
 #include "deferrediconstyle.h"
 #ifdef Q_OS_WASM
-#include "browserpage.h"
+#include "page/browserpage.h"
 #endif
 #include "form.h"
 #include "messages.h"

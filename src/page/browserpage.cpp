@@ -1,8 +1,8 @@
 #include "browserpage.h"
 
-#include "apptitle.h"
 #include "pagemirror.h"
-#include "screenplace.h"
+#include "platform/apptitle.h"
+#include "platform/screenplace.h"
 
 #include <QApplication>
 #include <QEvent>

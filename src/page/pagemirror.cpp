@@ -1,7 +1,7 @@
 #include "pagemirror.h"
 
 #include "browserpage.h"
-#include "modalaccessibility.h"
+#include "platform/modalaccessibility.h"
 
 #include <QAccessibleInterface>
 #include <QApplication>
