@@ -915,6 +915,9 @@ void hold(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 void WindowsTest::heldKey()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a key held down is left to Qt's widgets on Windows");
+#endif
     QFETCH(QString, where);
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -945,6 +948,9 @@ void WindowsTest::heldKey()
 // Wine, as the notice closes before the release). That press, seconds later, is a decision.
 void WindowsTest::pressAfterALostRelease()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a key held down is left to Qt's widgets on Windows");
+#endif
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     type(u"3>4>3>4"_s);
     QVERIFY2(modalShown(), "the end notice did not show");
