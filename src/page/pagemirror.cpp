@@ -265,12 +265,18 @@ const QWidget *widgetOf(QAccessibleInterface *node)
     return nullptr;
 }
 
-// Where Qt's keys go: the focused widget, or the active window where no widget has the focus.
+// Where Qt's keys go: the focused widget, or the active window where no widget has the focus. A
+// modal window just shown has them already: Qt makes it active a moment later, and a key pressed
+// in that moment is the new window's, not one for what it covers.
 QWidget *keyboardWidget()
 {
-    if (QWidget *focus = QApplication::focusWidget())
-        return focus;
-    return QApplication::activeWindow();
+    QWidget *keyboard = QApplication::focusWidget();
+    if (!keyboard)
+        keyboard = QApplication::activeWindow();
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && keyboard && !takesInput(keyboard))
+        return modal->focusWidget() ? modal->focusWidget() : modal;
+    return keyboard;
 }
 
 // The keys passed on to Qt by the names the page gives them, Tab with Shift as Qt's Backtab.

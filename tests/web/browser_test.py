@@ -981,6 +981,22 @@ class ForScreenReader(InBrowser):
                     time.sleep(0.2)
                 self.assertEqual(self.page.note(), CLOSED)
 
+    def test_escape_as_a_window_opens(self):
+        """Escape pressed the moment a mirrored command has opened its window, before the program
+        has made the window active (in the same turn of the page's events): the page's focus is
+        in the window already, and Escape closes it, twice running."""
+        for command, form in (("Правила", "Unit2.ui"), ("О программе", "Unit3.ui.in")):
+            title, = window_map.texts(form, "windowTitle").values()
+            for showing in (1, 2):
+                with self.subTest(command=command, showing=showing):
+                    self.call_on(self.read().one("menuitem", command),
+                                 "function() { this.focus(); this.click();"
+                                 "  document.activeElement.dispatchEvent(new KeyboardEvent("
+                                 "    'keydown', {key: 'Escape', bubbles: true, cancelable: true}));"
+                                 "}")
+                    self.wait_for(lambda page: not list(page.all("dialog"))
+                                  and page.one("region", TITLE))
+
     def test_focus_stays_on_what_was_activated(self):
         """A rating activated in the mirror keeps the page's focus, and Qt's focus follows it
         there: with Qt's focus in row 3, row 1's «1» activated is chosen and keeps the focus, and
