@@ -17,7 +17,7 @@ import sys
 import pyatspi
 
 from atspi_support import (act, application, children, ended, enabled, fail, find, has_state,
-                           pump, start, wait_for)
+                           pump, refuses_unoffered, start, wait_for)
 
 STATEMENTS = ["Наполовину пустая", "Наполовину полная", "Зависит от содержимого", "Всё равно"]
 COMMANDS = ["Снова", "Выход", "Правила", "О программе"]
@@ -132,12 +132,7 @@ def refused(node, what, window):
     offered = [actions.getName(i) for i in range(actions.nActions)]
     if offered:
         fail(f"{what} under {window[1]!r} offers {offered}")
-    try:
-        done = actions.doAction(0)
-    except Exception:  # the bridge answers an action it does not offer with an error
-        done = False
-    if done:
-        fail(f"{what} under {window[1]!r}: an action it does not offer was done")
+    refuses_unoffered(node, f"{what} under {window[1]!r}")
 
 
 def refused_under(program, window, opening, closing):

@@ -15,7 +15,7 @@ import time
 import pyatspi
 
 from atspi_support import (act, application, children, enabled, fail, find, has_state, pump,
-                           start, wait_for)
+                           refuses_unoffered, start, wait_for)
 
 STATEMENTS = ["Наполовину пустая", "Наполовину полная", "Зависит от содержимого", "Всё равно"]
 # Longer than an X server's delay before a held key repeats (660 ms by default), and a few
@@ -96,16 +96,10 @@ def given(program, action):
     else:
         row, rating = map(int, action.split(":"))
         node, name = program.rating(row, rating), "Toggle"
-    actions = node.queryAction()
-    if actions.nActions:
+    if node.queryAction().nActions:
         act(node, name)
-        return
-    try:
-        done = actions.doAction(0)
-    except Exception:  # the bridge answers an action it does not offer with an error
-        done = False
-    if done:
-        fail(f"{action}: an action it does not offer was done")
+    else:
+        refuses_unoffered(node, action)
 
 
 # Ratings chosen first, two actions given at once ("1:5" is rating 5 in row 1 through the bus,

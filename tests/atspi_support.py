@@ -92,6 +92,16 @@ def act(node, action):
         fail(f"{action} on {node.name!r} was answered after {took:.1f} s")
 
 
+def refuses_unoffered(node, what):
+    """Asks a control for its first action where it offers none: the bridge must not do it."""
+    try:
+        done = node.queryAction().doAction(0)
+    except Exception:  # the bridge answers an action it does not offer with an error
+        done = False
+    if done:
+        fail(f"{what}: an action it does not offer was done")
+
+
 def has_state(node, state):
     return node.getState().contains(state)
 
