@@ -3,7 +3,7 @@
    seal-site.py [--uncompressed] FILES SITE
 
 The build is named after what its files hold (a hash of them all but the program's source
-archive): the program (Qt's loader, bottle.js, bottle.wasm) goes into a folder of that name, and
+archive): the program (bottle.js, bottle.wasm) goes into a folder of that name, and
 the page and the service worker are told the name, the program's files' sizes and SHA-256 hashes
 (for the page to show how far its download is, and for both to know a broken download from the
 program) and the site's files (for the service worker to keep); the page's content security
@@ -23,7 +23,7 @@ import shutil
 import subprocess
 import sys
 
-PROGRAM = ("qtloader.js", "bottle.js", "bottle.wasm")
+PROGRAM = ("bottle.js", "bottle.wasm")
 # The files told what the build is.
 TOLD = ("index.html", "service-worker.js")
 COMPRESSED = (".html", ".js", ".wasm", ".webmanifest", ".txt")

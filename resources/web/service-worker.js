@@ -1,6 +1,6 @@
 // Keeps the site's files for the test to open without a network, one build's files together.
 //
-// Each build's program (Qt's loader, bottle.js, bottle.wasm) lies in a folder named after the
+// Each build's program (bottle.js, bottle.wasm) lies in a folder named after the
 // build, and the page names that folder: whatever page a browser has, it loads the program it was
 // built with, never one build's bottle.js with another's bottle.wasm. Their names never change
 // what they hold, so they are taken from the cache first. The page and the rest are taken from the

@@ -1355,7 +1355,6 @@ class AsWebApp(InBrowser):
         its own words and offers «Повторить», which starts the test once the site is whole."""
         cases = {"bottle.js missing": ({"bottle.js"}, {}),
                  "bottle.wasm missing": ({"bottle.wasm"}, {}),
-                 "Qt's loader missing": ({"qtloader.js"}, {}),
                  "bottle.wasm cut after 2 MB": (set(), {"bottle.wasm": 2_000_000})}
         for case, (missing, cut) in cases.items():
             with self.subTest(case):
@@ -1456,7 +1455,7 @@ class AsWebApp(InBrowser):
         says the download was broken, with the keyboard on «Повторить»; Enter there loads the file
         again past the browser's cache (where the file is kept for good), and once the site has
         it whole, the test starts; the next visit takes it from the browser's keeping."""
-        for name in ("bottle.wasm", "bottle.js", "qtloader.js"):
+        for name in ("bottle.wasm", "bottle.js"):
             with self.subTest(name):
                 self.server.spoilt = {name: "short"}
                 self.driver = self.start_browser()
@@ -1475,7 +1474,7 @@ class AsWebApp(InBrowser):
                 self.driver.refresh()
                 self.page.wait_for_program()
                 self.assertEqual([path for path in self.server.asked if path.rsplit("/", 1)[-1]
-                                  in ("qtloader.js", "bottle.js", "bottle.wasm")], [])
+                                  in ("bottle.js", "bottle.wasm")], [])
 
     def test_stalled_download(self):
         """A download that stops giving bytes: after a while without any, the page says the
@@ -1532,9 +1531,11 @@ class AsWebApp(InBrowser):
                                  "the kept page answered it")
 
     def test_what_the_page_may_run(self):
-        """The test runs under the page's content security policy, with nothing refused, and a
-        script put into the page from outside is refused; every answer says its type is not to be
-        guessed, and every one that has compressed forms says it depends on Accept-Encoding."""
+        """The program runs under the page's content security policy with nothing refused, through
+        a whole test, the rules and the about window and «Выход»; the policy lets no script make
+        code of a string (eval, new Function), and a script put into the page from outside is
+        refused; every answer says its type is not to be guessed, and every one that has
+        compressed forms says it depends on Accept-Encoding."""
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
             window.refused = [];
             document.addEventListener('securitypolicyviolation', (event) =>
@@ -1547,14 +1548,30 @@ class AsWebApp(InBrowser):
             self.rate(row, 5)
         self.dismiss_notice()
         self.assert_verdict(5)
+        for command, picture, outer in (("Правила", "rules.png", RULES_FRAME),
+                                        ("О программе", "about.png", ABOUT_FRAME)):
+            self.menu(command)
+            _, likeness = self.page.find(reference(picture), outer[:2])
+            self.assertLess(likeness, SAME, f"{picture}: not drawn as on Linux")
+            covered = self.page.settled()
+            self.hand(frame_box(outer))
+            self.page.settled(unlike=covered)
+        self.menu("Выход")
+        self.wait_for_note(CLOSED)
         self.assertEqual(self.script("return window.refused"), [])
+        # Made by the page's own timer: what WebDriver runs itself is not held to the policy.
+        self.script("setTimeout(() => { window.made = [() => eval('1 + 1'),"
+                    "                                   () => new Function('return 1 + 1')()]"
+                    "    .map((make) => { try { return make(); } catch (error) { return error.name; }"
+                    "                   }); });")
+        self.assertEqual(self.wait_for("return window.made"), ["EvalError", "EvalError"])
         self.script("const script = document.createElement('script');"
                     "script.textContent = 'window.injected = true'; document.body.append(script);")
         self.assertIsNone(self.script("return window.injected"))
-        self.assertEqual([refused.split()[0] for refused in self.script("return window.refused")],
-                         ["script-src-elem"])
+        self.assertEqual(self.script("return window.refused"),
+                         ["script-src eval", "script-src eval", "script-src-elem inline"])
         for path, compressible in (("", True), (f"{build}/bottle.wasm", True),
-                                   (f"{build}/qtloader.js", True), ("icon-192.png", False)):
+                                   (f"{build}/bottle.js", True), ("icon-192.png", False)):
             with self.subTest(path), urllib.request.urlopen(
                     urllib.request.Request(self.address + path, method="HEAD")) as answer:
                 self.assertEqual(answer.headers["X-Content-Type-Options"], "nosniff")
