@@ -608,20 +608,67 @@ class StartingAgain(InBrowser):
 
 
 class LicencesWhileRunning(InBrowser):
+    def setUp(self):
+        pass  # each case opens the page in a browser of its own
+
     def test_licences_in_reach(self):
-        """While the test runs, the licences are a click away in the page's corner, clear of the
-        windows, and open."""
-        driver = self.page.driver
-        link = driver.find_element(By.ID, "licences")
-        self.assertTrue(link.is_displayed())
-        left, top = link.location["x"], link.location["y"]
-        self.assertGreaterEqual(left, ABOUT_FRAME[0] + ABOUT_FRAME[2], "the link is on a window")
-        self.assertGreaterEqual(top, TEST_FRAME[1] + TEST_FRAME[3], "the link is on a window")
-        self.page.click((left + link.size["width"] // 2, top + link.size["height"] // 2))
-        deadline = time.monotonic() + 10
-        while not driver.current_url.endswith("/licences.html"):
-            self.assertLess(time.monotonic(), deadline, "the link did not open the licences")
-            time.sleep(0.2)
+        """While the test runs, the licences' link shows below the program's screen, uncovered and
+        clear of it, on a desktop page, on a phone either way up with no scrolling, and on a
+        desktop page zoomed to 250 % scrolled to the end, as to the rest of the program's screen;
+        a click or a tap on it opens the licences."""
+        for case, size, zoom, touch in (("desktop", DESKTOP, 1, False),
+                                        ("phone upright", PHONE, 1, True),
+                                        ("phone sideways", PHONE[::-1], 1, True),
+                                        ("desktop at 250 %", DESKTOP, 2.5, False)):
+            with self.subTest(case):
+                # The browser opened for the case, as start_browser() and open_program() do for
+                # the class's page.
+                self.viewport, self.touch = size, touch
+                driver = self.start_browser()
+                if zoom != 1:
+                    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": round(size[0] / zoom), "height": round(size[1] / zoom),
+                        "deviceScaleFactor": zoom, "mobile": False})
+                # A zoomed page draws the windows at another pixel ratio than the Linux build's
+                # pictures: there the program's start is its canvas shown.
+                self.open_program(driver, serve.address(self.server), wait_for_program=zoom == 1)
+                deadline = time.monotonic() + 120
+                while not driver.execute_script(
+                        "return document.getElementById('words').hidden"):
+                    self.assertLess(time.monotonic(), deadline, "the program did not start")
+                    time.sleep(0.3)
+                if zoom == 1:
+                    self.assertEqual(driver.execute_script("return [scrollX, scrollY]"), [0, 0])
+                else:
+                    driver.execute_script("scrollTo(0, document.documentElement.scrollHeight)")
+                shown = self.page.settled()
+                link, canvas, on_top = driver.execute_script("""
+                    const box = (element) => {
+                      const { left, top, right, bottom } = element.getBoundingClientRect();
+                      return [left, top, right, bottom];
+                    };
+                    const link = document.getElementById('licences');
+                    const [left, top, right, bottom] = box(link);
+                    return [box(link), box(document.getElementById('program')),
+                            document.elementFromPoint((left + right) / 2, (top + bottom) / 2)
+                            === link];""")
+                on_screen = [round(edge) for edge in (*self.page.on_screen(link[:2]),
+                                                      *self.page.on_screen(link[2:]))]
+                self.assertTrue(0 <= on_screen[0] < on_screen[2] <= shown.width
+                                and 0 <= on_screen[1] < on_screen[3] <= shown.height,
+                                f"the link at {on_screen} is not on the screen")
+                self.assertTrue(on_top, "the link is hidden or covered at its middle")
+                self.assertGreaterEqual(link[1], canvas[3], "the link is on the program's screen")
+                # Its white words, in the picture the user sees.
+                ink = shown.crop(on_screen).convert("L")
+                self.assertGreater(sum(ink.point(lambda level: level > 180).getdata()), 20,
+                                   "no words seen where the link is")
+                self.hand(self.page.on_screen(((link[0] + link[2]) / 2, (link[1] + link[3]) / 2)))
+                deadline = time.monotonic() + 10
+                while not driver.current_url.endswith("/licences.html"):
+                    self.assertLess(time.monotonic(), deadline,
+                                    "the link did not open the licences")
+                    time.sleep(0.2)
 
 
 class ForScreenReader(InBrowser):
@@ -1076,6 +1123,12 @@ class ForScreenReader(InBrowser):
             self.assertTrue(focused_id().startswith("mirrored-"), "Tab left the mirror early")
         self.page.press(Keys.TAB)
         self.assertEqual(focused_id(), "after", "Tab did not leave the mirror")
+        # Then the licences, the page's last stop.
+        self.page.press(Keys.TAB)
+        self.assertEqual(focused_id(), "licences")
+        self.page.press(Keys.TAB)
+        self.assertEqual(self.driver.execute_script("return document.activeElement.localName"),
+                         "body", "Tab stopped in the page after the licences")
         # Under the rules window, whose text has no control.
         self.driver.execute_script("document.getElementById('program').focus()")
         self.page.press(Keys.F10, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ENTER)
