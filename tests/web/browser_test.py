@@ -63,6 +63,8 @@ NOT_LOADED = ("Тест не загрузился: связь с сайтом п
 BROKEN = ("Тест не загрузился: файл программы пришёл с сайта неполным или испорченным. Нажмите "
           "«Повторить», чтобы загрузить его заново; если не поможет, попробуйте ещё раз через "
           "несколько минут.")
+NOT_STARTED = ("Тест загрузился, но не запустился в этом браузере. Нажмите «Повторить»; если не "
+               "поможет, откройте страницу в другом браузере.")
 NO_WEBASSEMBLY = ("Этот браузер не может показать тест: ему нужна WebAssembly, а в этом браузере "
                   "её нет или она выключена. Откройте страницу в другом браузере или включите в "
                   "этом WebAssembly.")
@@ -1429,6 +1431,20 @@ class AsWebApp(InBrowser):
                 self.page.wait_for_program()
                 self.assert_program_shows()
 
+    def test_program_that_cannot_start(self):
+        """A build whose program fails as the page starts it (its factory throws): the page says
+        so in its own words with «Повторить», which starts the test once the site has a good
+        build."""
+        work, _ = self.built_again(
+            "\ncreateQtAppInstance = () => { throw new Error('planted'); };\n")
+        self.server.folder = str(work / "site")
+        self.open_program(self.driver, self.address, wait_for_program=False)
+        self.wait_for_note(NOT_STARTED)
+        self.server.folder = str(SITE)
+        self.press_again("Повторить")
+        self.page.wait_for_program()
+        self.assert_program_shows()
+
     def test_without_javascript(self):
         """With JavaScript off, the page says what the test needs, and not that it is loading."""
         self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
@@ -1439,14 +1455,14 @@ class AsWebApp(InBrowser):
         self.assertIn(WITHOUT_SCRIPTS, " ".join(" ".join(texts).split()))
         self.assertFalse(any("Загрузка" in text for text in texts), texts)
 
-    def built_again(self):
-        """A new build of the site with a changed program, in a folder of the test's own: the
-        folder (its site in site/) and the new build's name."""
+    def built_again(self, appended="\n// built again\n"):
+        """A new build of the site with a changed program (that script appended to bottle.js), in
+        a folder of the test's own: the folder (its site in site/) and the new build's name."""
         work = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, work)
         shutil.copytree(SITE_FILES, work / "files")
         with open(work / "files" / "bottle.js", "a", encoding="utf-8") as program:
-            program.write("\n// built again\n")
+            program.write(appended)
         new = subprocess.run([sys.executable, str(SEAL), "--uncompressed", str(work / "files"),
                               str(work / "site")], check=True, stdout=subprocess.PIPE,
                              text=True).stdout.strip()
