@@ -118,6 +118,7 @@ private slots:
     void buttonsByKeyboard();
     void heldKey_data();
     void heldKey();
+    void pressAfterALostRelease_data();
     void pressAfterALostRelease();
 };
 
@@ -883,41 +884,48 @@ void WindowsTest::heldKey_data()
 
 namespace {
 
-// A key held down as an X server reports it, to whichever widget has the keyboard at each moment:
-// a press, then after a delay a repeat at the keyboard's rate, each a release and a press of the
-// same time, then the release. Qt marks each repeat as one only when it sees its press come with
-// its release: the first two here come a moment too late. (A key while no window has the keyboard,
-// as one closes, goes to no widget.)
-void hold(Qt::Key key, Qt::KeyboardModifiers modifiers)
+// A key press as the window system gives it: asked first whether it is a shortcut, then pressed,
+// each to the window that has the keyboard, which passes it on to its widget with the keyboard. (A
+// key while no window has the keyboard, as one closes, goes to no window.)
+void sendAsTheSystem(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, quint64 time,
+                     bool markedRepeat)
 {
     const QString text =
         QTest::keyToAscii(key) ? QString(QChar(QTest::keyToAscii(key))) : QString();
-    quint64 time = 100000;
-    const auto send = [&](QEvent::Type type, bool repeat) {
-        QKeyEvent event(type, key, modifiers, text, repeat);
+    const auto send = [&](QEvent::Type sent) {
+        QKeyEvent event(sent, key, modifiers, text, markedRepeat);
         event.setTimestamp(time);
-        if (QWidget *receiver = QApplication::focusWidget())
+        if (QWindow *receiver = QGuiApplication::focusWindow())
             QApplication::sendEvent(receiver, &event);
     };
-    send(QEvent::KeyPress, false);
+    if (type == QEvent::KeyPress)
+        send(QEvent::ShortcutOverride);
+    send(type);
+}
+
+// A key held down as an X server reports it: a press, then after a delay a repeat at the
+// keyboard's rate, each a release and a press of the same time, then the release. Qt marks each
+// repeat as one only when it sees its press come with its release: the first two here come a
+// moment too late.
+void hold(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    quint64 time = 100000;
+    sendAsTheSystem(QEvent::KeyPress, key, modifiers, time, false);
     time += 660;
     for (int repeat = 0; repeat < 5; ++repeat) {
         QTest::qWait(40);
-        send(QEvent::KeyRelease, repeat >= 2);
-        send(QEvent::KeyPress, repeat >= 2);
+        sendAsTheSystem(QEvent::KeyRelease, key, modifiers, time, repeat >= 2);
+        sendAsTheSystem(QEvent::KeyPress, key, modifiers, time, repeat >= 2);
         time += 40;
     }
     QTest::qWait(40);
-    send(QEvent::KeyRelease, false);
+    sendAsTheSystem(QEvent::KeyRelease, key, modifiers, time, false);
 }
 
 } // namespace
 
 void WindowsTest::heldKey()
 {
-#ifdef Q_OS_WIN
-    QSKIP("a key held down is left to Qt's widgets on Windows");
-#endif
     QFETCH(QString, where);
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -943,28 +951,42 @@ void WindowsTest::heldKey()
                                            : Form1->RadioGroup1->button(0));
 }
 
+void WindowsTest::pressAfterALostRelease_data()
+{
+    // The keys pressed in the menu after the press of Enter that closed the end notice, and how
+    // long after it Enter comes again there: the command lit is given.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QString>("given");
+    QTest::newRow("«Снова», seconds later") << u""_s << 3000 << u"Снова"_s;
+    QTest::newRow("«Снова» at once") << u""_s << 500 << u"Снова"_s;
+    QTest::newRow("«Правила» at once") << u"rr"_s << 1200 << u"Правила"_s;
+}
+
 // Enter closes the end notice as it goes down, and its release reaches no window of the program:
 // Qt on Windows then marks the next press of Enter a repeat, however much later it comes (under
-// Wine, as the notice closes before the release). That press, seconds later, is a decision.
+// Wine, as the notice closes before the release). That press, after F10 and any keys in the menu,
+// is a decision.
 void WindowsTest::pressAfterALostRelease()
 {
-#ifdef Q_OS_WIN
-    QSKIP("a key held down is left to Qt's widgets on Windows");
-#endif
+    QFETCH(QString, keys);
+    QFETCH(int, after);
+    QFETCH(QString, given);
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     type(u"3>4>3>4"_s);
     QVERIFY2(modalShown(), "the end notice did not show");
-    const auto pressEnter = [](quint64 time, bool markedRepeat) {
-        QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s, markedRepeat);
-        event.setTimestamp(time);
-        QApplication::sendEvent(QApplication::focusWidget(), &event);
-    };
-    pressEnter(100000, false);
+    sendAsTheSystem(QEvent::KeyPress, Qt::Key_Return, {}, 100000, false);
     QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close");
     QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
     press(Form1, Qt::Key_F10);
-    pressEnter(103000, true);
-    QCOMPARE(testState(), u"---- 1000 Вы реалист"_s);
+    type(keys);
+    sendAsTheSystem(QEvent::KeyPress, Qt::Key_Return, {}, 100000 + after, true);
+    if (given == u"Снова") {
+        QCOMPARE(testState(), u"---- 1000 Вы реалист"_s);
+    } else {
+        QCOMPARE(modalShown(), static_cast<QWidget *>(Form2));
+        QCOMPARE(testState(), u"3434 0000 Вы реалист"_s);
+    }
 }
 
 BOTTLE_TEST_MAIN(WindowsTest)

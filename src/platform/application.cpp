@@ -77,7 +77,6 @@ QWidget *errorOwner(QObject *receiver)
     return QApplication::activeWindow();
 }
 
-#ifndef Q_OS_WIN
 // A key press that presses a button, gives a command or chooses a rating: Enter, or a key that
 // types a character.
 bool decides(const QEvent *event)
@@ -89,7 +88,6 @@ bool decides(const QEvent *event)
     return !text.isEmpty() &&
            std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
-#endif
 
 } // namespace
 
@@ -132,12 +130,8 @@ int Application::run()
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    // On Windows (under Wine at least) Qt takes for repeats presses whose release it missed, and
-    // menus stopped taking Enter: there a held key is left to Qt's widgets, as before.
-#ifndef Q_OS_WIN
-    if (m_heldKeys.isRepeat(event) && decides(event))
+    if (m_heldKeys.isRepeat(event) && event->type() == QEvent::KeyPress && decides(event))
         return true;
-#endif
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

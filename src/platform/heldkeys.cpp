@@ -2,8 +2,6 @@
 
 #include <QKeyEvent>
 
-#include <utility>
-
 namespace {
 // Longer than any keyboard waits before it repeats a key held down (a second at most on Windows,
 // 660 ms by default on X), and far shorter than a person takes to press a key again after a
@@ -13,20 +11,28 @@ constexpr quint64 longestRepeatDelay = 1500;
 
 bool HeldKeys::isRepeat(const QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     const auto *key = static_cast<const QKeyEvent *>(event);
-    if (event->type() == QEvent::KeyRelease) {
+    const quint64 at = key->timestamp();
+    if (type == QEvent::KeyRelease) {
         m_releasedKey = key->key();
-        m_releasedAt = key->timestamp();
+        m_releasedAt = at;
         return false;
     }
-    const quint64 at = key->timestamp();
-    const int pressedBefore = std::exchange(m_pressedKey, key->key());
-    const quint64 pressedBeforeAt = std::exchange(m_pressedAt, at);
-    if (at == 0)
+    if (at == 0) {
+        m_pressedKey = key->key();
+        m_pressedAt = 0;
         return key->isAutoRepeat();
+    }
+    if (key->key() == m_pressedKey && at == m_pressedAt)
+        return m_pressIsRepeat;
     if (key->isAutoRepeat())
-        return key->key() == pressedBefore && at - pressedBeforeAt <= longestRepeatDelay;
-    return key->key() == m_releasedKey && at == m_releasedAt;
+        m_pressIsRepeat = key->key() == m_pressedKey && at - m_pressedAt <= longestRepeatDelay;
+    else
+        m_pressIsRepeat = key->key() == m_releasedKey && at == m_releasedAt;
+    m_pressedKey = key->key();
+    m_pressedAt = at;
+    return m_pressIsRepeat;
 }
