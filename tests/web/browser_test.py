@@ -1034,8 +1034,7 @@ class ForScreenReader(InBrowser):
         """Escape pressed the moment a mirrored command has opened its window, before the program
         has made the window active (in the same turn of the page's events): the page's focus is
         in the window already, and Escape closes it, twice running."""
-        for command, form in (("Правила", "Unit2.ui"), ("О программе", "Unit3.ui.in")):
-            title, = window_map.texts(form, "windowTitle").values()
+        for command in ("Правила", "О программе"):
             for showing in (1, 2):
                 with self.subTest(command=command, showing=showing):
                     self.call_on(self.read().one("menuitem", command),
