@@ -1,7 +1,7 @@
 #include "pagemirror.h"
 
+#include "accessibility/modalaccessibility.h"
 #include "browserpage.h"
-#include "platform/modalaccessibility.h"
 
 #include <QAccessibleInterface>
 #include <QApplication>
