@@ -63,7 +63,7 @@ build_program() {
     forget_build_of_other_qt
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/under-wine.sh" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/harness/under-wine.sh" \
         -DBUILD_TESTING="$([ -n "${with_tests-}" ] && echo ON || echo OFF)" >/dev/null
     cmake --build "$build" --parallel "$jobs"
 }

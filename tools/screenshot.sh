@@ -23,6 +23,6 @@ take_screenshot() {
     kill %1
 }
 export -f take_screenshot
-LC_ALL=C.UTF-8 bash "$root/tests/on-virtual-screen.sh" --window-manager take_screenshot \
+LC_ALL=C.UTF-8 bash "$root/tests/harness/on-virtual-screen.sh" --window-manager take_screenshot \
     "$build/bottle" "$out"
 echo "$out"

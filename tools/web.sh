@@ -112,13 +112,13 @@ linux_reference() {
   <cachedir prefix="xdg">fontconfig</cachedir>
 </fontconfig>
 EOF
-    FONTCONFIG_FILE="$build/carried-fonts.conf" bash "$root/tests/on-virtual-screen.sh" \
-        /usr/bin/python3 "$root/tests/web/linux_reference.py" "$root/build/bottle" "$reference"
+    FONTCONFIG_FILE="$build/carried-fonts.conf" bash "$root/tests/harness/on-virtual-screen.sh" \
+        /usr/bin/python3 "$root/tests/browser/linux_reference.py" "$root/build/bottle" "$reference"
 }
 
 # A static web server for the site on 127.0.0.1, on a port the system picks; prints the address.
 serve() {
-    exec /usr/bin/python3 "$root/tests/web/serve.py" "$site"
+    exec /usr/bin/python3 "$root/tests/browser/serve.py" "$site"
 }
 
 stage "packages"
@@ -148,7 +148,7 @@ bench)
     stage "the Linux build's drawing of each window, for the browser's to be compared with"
     linux_reference
     stage "tests in headless Chromium"
-    /usr/bin/python3 "$root/tests/web/browser_test.py" "$site" "$build/linux-reference" \
+    /usr/bin/python3 "$root/tests/browser/browser_test.py" "$site" "$build/linux-reference" \
         "$build/site-files"
     ;;
 esac

@@ -24,8 +24,8 @@ test_under_wine() {
     # The host's fonts hidden, as on a Windows machine without them; Wine keeps its own.
     local fonts="$prefix/no-fonts.conf"
     printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig/>\n' >"$fonts"
-    FONTCONFIG_FILE="$fonts" bash "$root/tests/on-virtual-screen.sh" --window-manager \
-        --screen 2560x1600 bash "$root/tests/windows-tests.sh" "$build" \
+    FONTCONFIG_FILE="$fonts" bash "$root/tests/harness/on-virtual-screen.sh" --window-manager \
+        --screen 2560x1600 bash "$root/tests/wine/windows-tests.sh" "$build" \
         "$build/pol-butylki-$version-setup.exe" ${BOTTLE_SCREENSHOTS:+"$BOTTLE_SCREENSHOTS"}
 }
 
@@ -33,7 +33,7 @@ test_under_wine() {
 # (Debian 12's Wine 8 reads the window alone): in a fresh Debian 13 (tools/test-on-debian.sh, on
 # this tree's last commit), with this build shown there.
 check_ui_automation_on_wine10() {
-    bash "$root/tools/test-on-debian.sh" --bind "$build" --script tests/windows-uia-on-debian.sh \
+    bash "$root/tools/test-on-debian.sh" --bind "$build" --script tests/wine/windows-uia-on-debian.sh \
         trixie
 }
 
