@@ -2,7 +2,7 @@
 # Builds where needed and measures start-up against a bare Qt window on an X server of its own:
 #   bench.sh [runs]
 #   bench.sh --wine [runs]   the Windows build (made by windows.sh) under Wine, for information
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/steps/setup.sh"
 if [ "${1-}" != --wine ]; then
     exec bash "$root/tests/harness/on-virtual-screen.sh" "$build/bench/startup_bench" "$@"
 fi

@@ -22,7 +22,7 @@ while true; do
 done
 suite=${1:-trixie}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$root/tools/packages.sh"
+source "$root/tools/lib/packages.sh"
 base="$cache/debian-$suite"
 
 if [ ! -f "$base/.complete" ]; then

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Windows check, from this tree on Debian 12: the program for 64-bit Windows and its tests,
-# cross-built and packed (pack-windows.sh), the tests run under Wine on an X server of their own,
-# the installer tried; what UI Automation reads of it under Debian 13's Wine 10; then the release
-# (tools/release.sh) built twice must be the same to the byte.
+# cross-built and packed (steps/pack-windows.sh), the tests run under Wine on an X server of their
+# own, the installer tried; what UI Automation reads of it under Debian 13's Wine 10; then the
+# release (tools/release.sh) built twice must be the same to the byte.
 #   windows.sh
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/pack-windows.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/steps/pack-windows.sh"
 # What the checks under Wine need besides, installed with the rest.
 windows_packages+=(wine wine64 fonts-wine icoutils xvfb xdotool openbox x11-utils fonts-liberation)
 

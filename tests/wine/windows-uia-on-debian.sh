@@ -7,7 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-/bound}
-source "$here/../../tools/packages.sh"
+source "$here/../../tools/lib/packages.sh"
 install_missing wine wine64 fonts-wine xvfb xdotool openbox x11-utils
 
 export LC_ALL=C.UTF-8 WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
