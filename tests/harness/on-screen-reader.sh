@@ -8,9 +8,9 @@
 set -euo pipefail
 
 # Orca runs once for each user: one started beside another quits, and one asked to replace another
-# kills it. The runs of this user take their turns with it, each waiting up to 90 s for another
-# run's test to end; where an Orca of this user runs that is no test's (their own screen reader,
-# say), it is left alone and the test skipped.
+# kills it. The runs of this user take their turns with it (a turn held by this script, not by
+# what it starts), each waiting up to 90 s for another run's test to end; where an Orca of this
+# user runs that is no test's (their own screen reader, say), it is left alone and the test skipped.
 exec 9>>"${XDG_RUNTIME_DIR:-/tmp}/pol-butylki-orca-$(id -u).lock"
 if ! flock -w 90 9; then
     echo "SKIPPED: another run's screen reader test held Orca for 90 s" >&2
@@ -54,10 +54,10 @@ AddVoice "c" "MALE1" "en"
 CONF
 export LC_ALL=C.UTF-8 SPEECHD_ADDRESS="unix_socket:$work/speech.sock"
 speech-dispatcher -s -C "$work/speech" -S "$work/speech.sock" -P "$work/speech.pid" \
-    -c unix_socket -t 0 -L "$work/speech" >"$work/speech/out.log" 2>&1 &
+    -c unix_socket -t 0 -L "$work/speech" >"$work/speech/out.log" 2>&1 9>&- &
 pids+=($!)
 timeout 30 bash -c "until [ -S '$work/speech.sock' ]; do sleep 0.05; done"
 
-HOME="$work/home" GSETTINGS_BACKEND=memory orca >"$work/orca.log" 2>&1 &
+HOME="$work/home" GSETTINGS_BACKEND=memory orca >"$work/orca.log" 2>&1 9>&- &
 pids+=($!)
-"$@"
+"$@" 9>&-
