@@ -6,7 +6,7 @@ in headless Chromium.
 
 First paint is the time from the page's navigation start to the end of the first frame Qt drew
 (the page notes each animation frame; Qt asks for one when it has a window to draw). The
-download is the bodies the page received from the site's server (tests/web/serve.py), once with
+download is the bodies the page received from the site's server (tests/browser/serve.py), once with
 brotli and once with gzip.
 """
 import io

@@ -2,9 +2,9 @@
 # Builds where needed and measures start-up against a bare Qt window on an X server of its own:
 #   bench.sh [runs]
 #   bench.sh --wine [runs]   the Windows build (made by windows.sh) under Wine, for information
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/steps/setup.sh"
 if [ "${1-}" != --wine ]; then
-    exec bash "$root/tests/on-virtual-screen.sh" "$build/bench/startup_bench" "$@"
+    exec bash "$root/tests/harness/on-virtual-screen.sh" "$build/bench/startup_bench" "$@"
 fi
 shift
 windows="$root/build-windows"
@@ -25,5 +25,5 @@ bench_under_wine() {
     "$bench" "$runs" wine "$folder/bottle.exe" "$folder/bare_window.exe"
 }
 export -f bench_under_wine
-bash "$root/tests/on-virtual-screen.sh" bench_under_wine "$build/bench/startup_bench" "${1:-21}" \
+bash "$root/tests/harness/on-virtual-screen.sh" bench_under_wine "$build/bench/startup_bench" "${1:-21}" \
     "$work/program"

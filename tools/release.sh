@@ -15,7 +15,7 @@ if [ "${1-}" = --pack-only ]; then
 fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dist=$(realpath -m "${1:-$root/dist}")
-source "$root/tools/packages.sh"
+source "$root/tools/lib/packages.sh"
 
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 export TZ=UTC LC_ALL=C.UTF-8
@@ -35,7 +35,7 @@ install_missing qt6-base-dev qt6-qpa-plugins dpkg-dev file
 cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$tree/build" --parallel "$(nproc)" >/dev/null
 (cd "$tree/build" && cpack -G DEB -B "$work/deb" >/dev/null)
-bash "$tree/tools/pack-windows.sh"
+bash "$tree/tools/steps/pack-windows.sh"
 
 mkdir -p "$dist"
 rm -f "$dist"/*.deb "$dist"/*.zip "$dist"/*.exe "$dist/SHA256SUMS"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
 # Installs what the program needs, builds it where needed and starts it.
 setup_for=run
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/steps/setup.sh"
 exec "$build/bottle" "$@"

@@ -2,7 +2,7 @@
 # The picture of the test window in docs/, taken as the tests see it: the built program on an X
 # server of its own under openbox, its frame included.
 #   bash tools/screenshot.sh [PNG]
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/steps/setup.sh"
 out=$(realpath -m "${1:-$root/docs/test-window.png}")
 install_missing x11-apps imagemagick
 
@@ -23,6 +23,6 @@ take_screenshot() {
     kill %1
 }
 export -f take_screenshot
-LC_ALL=C.UTF-8 bash "$root/tests/on-virtual-screen.sh" --window-manager take_screenshot \
+LC_ALL=C.UTF-8 bash "$root/tests/harness/on-virtual-screen.sh" --window-manager take_screenshot \
     "$build/bottle" "$out"
 echo "$out"

@@ -22,7 +22,7 @@ while true; do
 done
 suite=${1:-trixie}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$root/tools/packages.sh"
+source "$root/tools/lib/packages.sh"
 base="$cache/debian-$suite"
 
 if [ ! -f "$base/.complete" ]; then
@@ -64,6 +64,11 @@ if [ -n "$bound" ]; then
 fi
 
 git clone -q "$root" "$run/work" 2>/dev/null || as_root git clone -q "$root" "$run/work"
-echo "== bash $script on Debian $suite ($(cat "$run/etc/debian_version")), env -i ${lang:+LANG=$lang}" >&2
+# The range of X displays given to this run holds there too: the chroot has a /tmp of its own but
+# shares this machine's abstract sockets, where X servers listen.
+displays=${BOTTLE_DISPLAYS:+BOTTLE_DISPLAYS=$BOTTLE_DISPLAYS}
+echo "== bash $script on Debian $suite ($(cat "$run/etc/debian_version")), env -i" \
+    "${lang:+LANG=$lang} $displays" >&2
 as_root chroot "$run" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root ${lang:+LANG="$lang"} SCRIPT="$script" bash -c 'cd /work && bash "$SCRIPT"'
+    HOME=/root ${lang:+LANG="$lang"} ${displays:+"$displays"} SCRIPT="$script" \
+    bash -c 'cd /work && bash "$SCRIPT"'

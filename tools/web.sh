@@ -16,7 +16,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-web"
 site="$build/site"
 
-source "$root/tools/packages.sh"
+source "$root/tools/lib/packages.sh"
 # What the build needs (Qt's host tools come from Debian's Qt; patch for the change made to Qt's
 # source, brotli for the site's compressed files, git for the program's source in it), and what
 # the tests in the browser need: Chromium, its WebDriver and Selenium, and an X server to take the
@@ -24,7 +24,7 @@ source "$root/tools/packages.sh"
 web_packages=(emscripten ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev patch brotli git
     chromium chromium-driver python3-selenium python3-pil xvfb xdotool x11-apps netpbm)
 
-source "$root/tools/qt-source.sh"
+source "$root/tools/lib/qt-source.sh"
 
 # Qt's configure and its CMake files look for emscripten in an emsdk folder: $EMSDK/.emscripten
 # names the emscripten folder under $EMSDK, which holds the tools and emscripten's CMake files.
@@ -82,7 +82,7 @@ build_program() {
 }
 
 # The site: what the build installs (the page, the program, the web app's files), the licences of
-# all it carries and the program's source, sealed as one build (tools/seal-site.py).
+# all it carries and the program's source, sealed as one build (tools/steps/seal-site.py).
 make_site() {
     local files="$build/site-files"
     rm -rf "$files"
@@ -93,13 +93,13 @@ make_site() {
         "$files/licences.html"
     git -C "$root" archive --format=tar.gz --prefix=pol-butylki/ \
         -o "$files/pol-butylki-source.tar.gz" HEAD
-    /usr/bin/python3 "$root/tools/seal-site.py" "$files" "$site" >/dev/null
+    /usr/bin/python3 "$root/tools/steps/seal-site.py" "$files" "$site" >/dev/null
 }
 
 # The Linux build drawing the windows in the fonts the web build carries and in no other (its
 # default font too), drawn as the system draws fonts, on an X server of its own.
 linux_reference() {
-    bash "$root/tools/setup.sh"
+    bash "$root/tools/steps/setup.sh"
     local reference="$build/linux-reference"
     rm -rf "$reference"
     mkdir -p "$reference"
@@ -112,13 +112,13 @@ linux_reference() {
   <cachedir prefix="xdg">fontconfig</cachedir>
 </fontconfig>
 EOF
-    FONTCONFIG_FILE="$build/carried-fonts.conf" bash "$root/tests/on-virtual-screen.sh" \
-        /usr/bin/python3 "$root/tests/web/linux_reference.py" "$root/build/bottle" "$reference"
+    FONTCONFIG_FILE="$build/carried-fonts.conf" bash "$root/tests/harness/on-virtual-screen.sh" \
+        /usr/bin/python3 "$root/tests/browser/linux_reference.py" "$root/build/bottle" "$reference"
 }
 
 # A static web server for the site on 127.0.0.1, on a port the system picks; prints the address.
 serve() {
-    exec /usr/bin/python3 "$root/tests/web/serve.py" "$site"
+    exec /usr/bin/python3 "$root/tests/browser/serve.py" "$site"
 }
 
 stage "packages"
@@ -140,7 +140,7 @@ bench)
     cp -r "$build/site-files" "$floor_files"
     cp "$build/bench/web_floor.js" "$floor_files/bottle.js"
     cp "$build/bench/web_floor.wasm" "$floor_files/bottle.wasm"
-    /usr/bin/python3 "$root/tools/seal-site.py" "$floor_files" "$build/floor-site" >/dev/null
+    /usr/bin/python3 "$root/tools/steps/seal-site.py" "$floor_files" "$build/floor-site" >/dev/null
     /usr/bin/python3 "$root/bench/web_bench.py" "$site" "$build/floor-site" "${2:-3}"
     ;;
 --no-tests) ;;
@@ -148,7 +148,7 @@ bench)
     stage "the Linux build's drawing of each window, for the browser's to be compared with"
     linux_reference
     stage "tests in headless Chromium"
-    /usr/bin/python3 "$root/tests/web/browser_test.py" "$site" "$build/linux-reference" \
+    /usr/bin/python3 "$root/tests/browser/browser_test.py" "$site" "$build/linux-reference" \
         "$build/site-files"
     ;;
 esac

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Windows check, from this tree on Debian 12: the program for 64-bit Windows and its tests,
-# cross-built and packed (pack-windows.sh), the tests run under Wine on an X server of their own,
-# the installer tried; what UI Automation reads of it under Debian 13's Wine 10; then the release
-# (tools/release.sh) built twice must be the same to the byte.
+# cross-built and packed (steps/pack-windows.sh), the tests run under Wine on an X server of their
+# own, the installer tried; what UI Automation reads of it under Debian 13's Wine 10; then the
+# release (tools/release.sh) built twice must be the same to the byte.
 #   windows.sh
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/pack-windows.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/steps/pack-windows.sh"
 # What the checks under Wine need besides, installed with the rest.
 windows_packages+=(wine wine64 fonts-wine icoutils xvfb xdotool openbox x11-utils fonts-liberation)
 
@@ -24,8 +24,8 @@ test_under_wine() {
     # The host's fonts hidden, as on a Windows machine without them; Wine keeps its own.
     local fonts="$prefix/no-fonts.conf"
     printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig/>\n' >"$fonts"
-    FONTCONFIG_FILE="$fonts" bash "$root/tests/on-virtual-screen.sh" --window-manager \
-        --screen 2560x1600 bash "$root/tests/windows-tests.sh" "$build" \
+    FONTCONFIG_FILE="$fonts" bash "$root/tests/harness/on-virtual-screen.sh" --window-manager \
+        --screen 2560x1600 bash "$root/tests/wine/windows-tests.sh" "$build" \
         "$build/pol-butylki-$version-setup.exe" ${BOTTLE_SCREENSHOTS:+"$BOTTLE_SCREENSHOTS"}
 }
 
@@ -33,7 +33,7 @@ test_under_wine() {
 # (Debian 12's Wine 8 reads the window alone): in a fresh Debian 13 (tools/test-on-debian.sh, on
 # this tree's last commit), with this build shown there.
 check_ui_automation_on_wine10() {
-    bash "$root/tools/test-on-debian.sh" --bind "$build" --script tests/windows-uia-on-debian.sh \
+    bash "$root/tools/test-on-debian.sh" --bind "$build" --script tests/wine/windows-uia-on-debian.sh \
         trixie
 }
 

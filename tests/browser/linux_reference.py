@@ -1,5 +1,5 @@
 """The Linux build's drawing of the test window, for the browser's to be compared with: the
-program on the X server this runs on (tests/on-virtual-screen.sh, no window manager), its client
+program on the X server this runs on (tests/harness/on-virtual-screen.sh, no window manager), its client
 area as drawn at the start and after a whole test of each band, taken with real clicks.
 
    linux_reference.py PROGRAM FOLDER

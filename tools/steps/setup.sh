@@ -4,10 +4,10 @@
 # alone; otherwise the tests and every tool they use too.
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build="$root/build"
 
-source "$root/tools/packages.sh"
+source "$root/tools/lib/packages.sh"
 # Qt with its platform plugins, and the fonts the windows are drawn in.
 install_missing qt6-base-dev qt6-qpa-plugins fonts-liberation
 

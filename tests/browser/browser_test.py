@@ -4,7 +4,7 @@ events on the page.
 
    browser_test.py SITE LINUX_REFERENCE SITE_FILES
 LINUX_REFERENCE is the folder linux_reference.py wrote: the Linux build's drawing of each window;
-SITE_FILES the files the site was made of (tools/seal-site.py), for a new build to be made of.
+SITE_FILES the files the site was made of (tools/steps/seal-site.py), for a new build to be made of.
 
 The browser has no accessibility bus, so the checks read what a person sees: regions of the
 page's screenshot, compared with the Linux build's drawing of the same window (same fonts, same
@@ -35,7 +35,7 @@ from chromium import browser
 
 SITE, REFERENCE, SITE_FILES = (pathlib.Path(argument) for argument in sys.argv[1:4])
 del sys.argv[1:4]
-SEAL = pathlib.Path(__file__).resolve().parents[2] / "tools" / "seal-site.py"
+SEAL = pathlib.Path(__file__).resolve().parents[2] / "tools" / "steps" / "seal-site.py"
 
 # A page larger than every window's designed place (the about window ends at 1009, 664).
 DESKTOP = (1280, 900)

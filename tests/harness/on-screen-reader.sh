@@ -7,8 +7,15 @@
 #   on-screen-reader.sh command [argument...]
 set -euo pipefail
 
-# Orca runs once for each user, and one asked to replace another kills it: where an Orca of this
-# user runs already (their own screen reader, say), it is left alone and the test skipped.
+# Orca runs once for each user: one started beside another quits, and one asked to replace another
+# kills it. The runs of this user take their turns with it (a turn held by this script, not by
+# what it starts), each waiting up to 90 s for another run's test to end; where an Orca of this
+# user runs that is no test's (their own screen reader, say), it is left alone and the test skipped.
+exec 9>>"${XDG_RUNTIME_DIR:-/tmp}/pol-butylki-orca-$(id -u).lock"
+if ! flock -w 90 9; then
+    echo "SKIPPED: another run's screen reader test held Orca for 90 s" >&2
+    exit 77
+fi
 if pgrep -u "$(id -u)" -x orca >/dev/null; then
     echo "SKIPPED: an Orca of this user is running already" >&2
     exit 77
@@ -19,9 +26,10 @@ pids=()
 # Orca may not end when asked to while it waits on the bus: it is made to a few seconds later.
 cleanup() {
     kill "${pids[@]}" 2>/dev/null || true
-    (sleep 5 && kill -KILL "${pids[@]}" 2>/dev/null) &
+    (sleep 5 && kill -KILL "${pids[@]}" 2>/dev/null) 9>&- &
     wait "${pids[@]}" 2>/dev/null || true
     rm -rf "$work"
+    flock -u 9
 }
 trap cleanup EXIT
 export SPEECH_LOG="$work/speech.txt"
@@ -46,10 +54,10 @@ AddVoice "c" "MALE1" "en"
 CONF
 export LC_ALL=C.UTF-8 SPEECHD_ADDRESS="unix_socket:$work/speech.sock"
 speech-dispatcher -s -C "$work/speech" -S "$work/speech.sock" -P "$work/speech.pid" \
-    -c unix_socket -t 0 -L "$work/speech" >"$work/speech/out.log" 2>&1 &
+    -c unix_socket -t 0 -L "$work/speech" >"$work/speech/out.log" 2>&1 9>&- &
 pids+=($!)
 timeout 30 bash -c "until [ -S '$work/speech.sock' ]; do sleep 0.05; done"
 
-HOME="$work/home" GSETTINGS_BACKEND=memory orca >"$work/orca.log" 2>&1 &
+HOME="$work/home" GSETTINGS_BACKEND=memory orca >"$work/orca.log" 2>&1 9>&- &
 pids+=($!)
-"$@"
+"$@" 9>&-

@@ -7,19 +7,19 @@
 #   pack-windows.sh
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build="$root/build-windows"
 triplet=x86_64-w64-mingw32
 
 # Every time the packs record is the commit's, unless one is given.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 
-source "$root/tools/packages.sh"
+source "$root/tools/lib/packages.sh"
 # What the cross build and the packing need.
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
     nsis zip dpkg-dev ninja-build qt6-base-dev qt6-base-dev-tools binutils)
 
-source "$root/tools/qt-source.sh"
+source "$root/tools/lib/qt-source.sh"
 
 # What a Windows program of ours needs of Qt, and no more: Core, Gui, Widgets and Test, the
 # windows platform, the JPEG reader and the Vista style; optimised for size, which also builds
@@ -47,13 +47,13 @@ qt_parts=(src/3rdparty src/3rdparty/pcre2 src/3rdparty/zlib src/entrypoint src/c
 
 # The compilers a Qt for Windows is built with, for its cache key.
 qt_toolchain() {
-    cat "$root/tools/mingw-w64-x86_64.cmake"
+    cat "$root/tools/windows/mingw-w64-x86_64.cmake"
     "$triplet-g++-posix" --version
 }
 
 # The installed Qt's own toolchain file loads this one: a copy is kept that outlives the tree.
 qt_prepare() {
-    cp "$root/tools/mingw-w64-x86_64.cmake" "$qt/mingw-w64-x86_64.cmake"
+    cp "$root/tools/windows/mingw-w64-x86_64.cmake" "$qt/mingw-w64-x86_64.cmake"
     qt_cmake+=(-DCMAKE_TOOLCHAIN_FILE="$qt/mingw-w64-x86_64.cmake")
 }
 
@@ -63,7 +63,7 @@ build_program() {
     forget_build_of_other_qt
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/under-wine.sh" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/harness/under-wine.sh" \
         -DBUILD_TESTING="$([ -n "${with_tests-}" ] && echo ON || echo OFF)" >/dev/null
     cmake --build "$build" --parallel "$jobs"
 }
@@ -137,7 +137,8 @@ pack_installer() {
     } >"$list"
     makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DINSTALL_LIST="$install_list" \
         -DICON="$root/resources/bottle.ico" -DUNINSTALL_LIST="$list" \
-        -DOUTFILE="$build/pol-butylki-$version-setup.exe" "$root/tools/installer.nsi" >/dev/null
+        -DOUTFILE="$build/pol-butylki-$version-setup.exe" "$root/tools/windows/installer.nsi" \
+        >/dev/null
 }
 
 # The zip and the installer; with_tests=1 builds the tests too.
