@@ -2,6 +2,8 @@
 # Builds where needed and measures start-up against a bare Qt window on an X server of its own:
 #   bench.sh [runs]
 #   bench.sh --wine [runs]   the Windows build (made by windows.sh) under Wine, for information
+# It sets up what the run command does, and the bench with its X server: not the tests.
+setup_for=bench
 source "$(dirname "${BASH_SOURCE[0]}")/steps/setup.sh"
 if [ "${1-}" != --wine ]; then
     exec bash "$root/tests/harness/on-virtual-screen.sh" "$build/bench/startup_bench" "$@"

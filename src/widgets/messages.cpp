@@ -3,6 +3,7 @@
 #include "screenplace.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,6 +60,12 @@ void showBox(QMessageBox::Icon icon, const QString &text, QWidget *owner,
     auto *box =
         new CentredBox(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // In the family the windows are designed in (or the program's stand-in for it), at the
+    // desktop's size: not in the desktop's own family, which with Liberation fonts alone is
+    // fontconfig's sans, Liberation Mono.
+    QFont font = box->font();
+    font.setFamily(QStringLiteral("MS Sans Serif"));
+    box->setFont(font);
     box->setWindowModality(Qt::ApplicationModal);
     // Minimised, it goes by its caption too, in the window list and on the accessibility bus.
     box->setWindowIconText(box->windowTitle());

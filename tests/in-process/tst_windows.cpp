@@ -90,6 +90,8 @@ private slots:
 
     void startState();
     void fonts();
+    void boxFonts_data();
+    void boxFonts();
     void labelsFitTheirRoom();
     void menuBar();
     void wholeTestByMouse_data();
@@ -168,6 +170,41 @@ void WindowsTest::fonts()
     QCOMPARE(Form1->RadioGroup1->button(0)->font(), Form1->font());
     QCOMPARE(family(Form2->Label1), sans);
     QCOMPARE(family(Form3->Label1), sans);
+}
+
+void WindowsTest::boxFonts_data()
+{
+    QTest::addColumn<bool>("error");
+
+    QTest::newRow("the end notice") << false;
+    QTest::newRow("the error box") << true;
+}
+
+void WindowsTest::boxFonts()
+{
+    QFETCH(bool, error);
+    ThrowOnPress thrower;
+    if (error) {
+        Form1->RadioGroup1->button(2)->installEventFilter(&thrower);
+        chooseRating(Form1->RadioGroup1, 3);
+    } else {
+        for (RatingGroup *row : Form1->ratingRows())
+            chooseRating(row, 3);
+    }
+    auto *box = qobject_cast<QMessageBox *>(modalShown());
+    QVERIFY2(box, "the box did not show");
+    // The text and the button in the windows' sans, whatever the system's own is.
+    const QString sans = QFontInfo(Form1->font()).family();
+    QWidget *text = nullptr;
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->text() == box->text())
+            text = label;
+    }
+    QVERIFY(text);
+    QCOMPARE(QFontInfo(text->font()).family(), sans);
+    QCOMPARE(QFontInfo(box->buttons().constFirst()->font()).family(), sans);
+    QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void WindowsTest::labelsFitTheirRoom()

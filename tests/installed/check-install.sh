@@ -37,11 +37,14 @@ wait "$program" 2>/dev/null || true
 [ "$(field StartupWMClass)" = "$class" ] ||
     fail "desktop entry StartupWMClass is '$(field StartupWMClass)', the window's class '$class'"
 
-# The entry's icon is in the hicolor theme: 32 x 32 pixels, and scalable.
+# The entry's icon is in the hicolor theme: 32 x 32 and 64 x 64 pixels, and scalable.
 icon=$(field Icon)
-png="$prefix/share/icons/hicolor/32x32/apps/$icon.png"
-[ -f "$png" ] || fail "no 32x32 icon $icon.png"
-[ "$(od -An -tu1 -j16 -N8 "$png" | tr -s ' ')" = " 0 0 0 32 0 0 0 32" ] || fail "$icon.png is not 32x32"
+for size in 32 64; do
+    png="$prefix/share/icons/hicolor/${size}x$size/apps/$icon.png"
+    [ -f "$png" ] || fail "no ${size}x$size icon $icon.png"
+    [ "$(od -An -tu1 -j16 -N8 "$png" | tr -s ' ')" = " 0 0 0 $size 0 0 0 $size" ] ||
+        fail "the ${size}x$size $icon.png is not ${size}x$size"
+done
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" || fail "no scalable $icon.svg"
 
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
