@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/form.h"
 #include "ui_Unit2.h"
+#include "widgets/form.h"
 
 // The rules window: how the test works. Shown modally from the test window's menu.
 class TForm2 : public Form, public Ui::TForm2

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/form.h"
 #include "ui_Unit3.h"
+#include "widgets/form.h"
 
 // The about window: authors, version and the tool the program was built with, beside the emblem.
 // Shown modally from the test window's menu.

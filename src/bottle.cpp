@@ -1,8 +1,8 @@
 #include "bottle.h"
 
-#include "platform/messages.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "widgets/messages.h"
 
 TForm1 *Form1 = nullptr;
 std::int32_t Total = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/form.h"
 #include "scoring.h"
 #include "ui_bottle.h"
+#include "widgets/form.h"
 
 #include <array>
 #include <cstdint>

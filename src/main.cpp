@@ -1,5 +1,5 @@
+#include "app/application.h"
 #include "bottle.h"
-#include "platform/application.h"
 #include "Unit2.h"
 #include "Unit3.h"
 

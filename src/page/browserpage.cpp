@@ -1,8 +1,8 @@
 #include "browserpage.h"
 
+#include "app/apptitle.h"
 #include "pagemirror.h"
-#include "platform/apptitle.h"
-#include "platform/screenplace.h"
+#include "widgets/screenplace.h"
 
 #include <QApplication>
 #include <QEvent>

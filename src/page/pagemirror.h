@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mirroredelement.h"
+
 #include <QAccessible>
 #include <QObject>
 #include <QPointer>
@@ -8,12 +10,10 @@
 
 #include <emscripten/val.h>
 
-#include <map>
-#include <string>
-#include <unordered_map>
-#include <utility>
+#include <memory>
 #include <vector>
 
+class PageAnnouncer;
 class QAccessibleInterface;
 class QWidget;
 
@@ -21,14 +21,10 @@ class QWidget;
 // platform gives assistive technology nothing but the canvas it draws on.
 //
 // Beside the canvas, visually hidden, the mirror keeps the shown windows as HTML made from the
-// widgets' accessible interfaces (role, name, description, states, actions), not from their
-// layout: a window as a region named by its title and described as it is, or where it is shown
-// modally as a dialog (a message box as an alert dialog); a dialog with a button for its frame's
-// close box, which closes it as that does; a text as a paragraph; an option group
-// as a radio group of its option buttons; push buttons; a menu bar of its commands. A text that a
-// form gives the dynamic property "live" is a status region, which a screen reader reads out when
-// it changes. What holds widgets without being one to the user (the central area) is left out;
-// what it holds is not.
+// widgets' accessible interfaces, each widget an element (see MirroredElement): a window as a
+// region or a dialog, with a button for a dialog's close box, which closes it as the frame's does;
+// texts, option groups, buttons, a menu bar of its commands. A status region is read out when its
+// text changes.
 //
 // Qt 6.4 raises no accessibility event where no platform bridge listens, as in a page, so the
 // mirror follows the widgets' own events instead: whenever a widget is shown, hidden, enabled,
@@ -46,10 +42,10 @@ class QWidget;
 // mirror takes the page's focus only where something put it in the mirror (a screen reader, a
 // click in it).
 //
-// What the program announces (see announce()) the mirror says in a live region of its own, after
-// the mirror is brought up to date, unless the page's focus is then on a checked option of the
-// widget that announces it: a screen reader hears that option's state change, and the words
-// would say it twice.
+// What the program announces (see announce()) the mirror says in a live region of its own
+// (PageAnnouncer), after the mirror is brought up to date, unless the page's focus is then on a
+// checked option of the widget that announces it: a screen reader hears that option's state
+// change, and the words would say it twice. The page's keys it passes on are those of pagekeys.h.
 //
 // When the browser takes the page's graphics away, the program cannot go on, and the page says so
 // in its place: the mirror leaves the page for good.
@@ -69,43 +65,24 @@ public:
     // Has the page's screen reader hear a text on behalf of a widget; nothing without a mirror.
     static void announce(const QWidget *widget, const QString &text);
 
-    // A mirrored widget's element and what was last written into it (the mirror's own; public for
-    // the helpers that write it).
-    struct Element
-    {
-        explicit Element(emscripten::val element) : node(std::move(element)) {}
-
-        emscripten::val node;
-        // A dialog's close box, as its frame has one: after what the window holds.
-        emscripten::val closeBox = emscripten::val::null();
-        std::map<std::string, std::string> attributes;
-        std::string text;
-        std::vector<QAccessible::Id> children;
-    };
-
 private:
-    using Elements = std::unordered_map<QAccessible::Id, Element>;
-
     void scheduleUpdate();
     void update();
-    void mirror(QAccessibleInterface *node, std::vector<QAccessible::Id> &placed, Elements &kept);
-    static void arrange(Element &parent, const std::vector<QAccessible::Id> &children,
-                        const Elements &kept);
+    void mirror(QAccessibleInterface *node, std::vector<QAccessible::Id> &placed,
+                MirroredElement::Elements &kept);
     void followQtFocus();
     void followPageFocus(const emscripten::val &target);
     void activate(const emscripten::val &target);
     void passKeyOn(const emscripten::val &event);
-    QAccessibleInterface *mirrored(const emscripten::val &target) const;
     QAccessible::Id keyboardElement() const;
     void sayAnnouncement();
     bool optionStateHeard(const QWidget *widget) const;
 
-    Element m_root;
-    emscripten::val m_announcer;
+    MirroredElement m_root;
+    std::unique_ptr<PageAnnouncer> m_announcer;
     QPointer<const QWidget> m_announcing;
     QString m_announcement;
-    bool m_announcementMarked = false;
-    Elements m_elements;
+    MirroredElement::Elements m_elements;
     QTimer m_update;
     bool m_pageFocusInMirror = false;
     bool m_graphicsLost = false;

@@ -1,9 +1,9 @@
 #include "support.h"
 
 #include "bottle.h"
-#include "platform/ratinggroup.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "widgets/ratinggroup.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/application.h"
+#include "app/application.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
+#include "accessibility/announcement.h"
 #include "bottle.h"
-#include "platform/announcement.h"
-#include "platform/messages.h"
 #include "support.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "widgets/messages.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "bottle.h"
-#include "platform/messages.h"
 #include "support.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "widgets/messages.h"
 
 #include <QMessageBox>
 #include <QProcess>

@@ -5,10 +5,10 @@
 // show is compared with what the model predicts.
 
 #include "bottle.h"
-#include "platform/ratinggroup.h"
 #include "support.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "widgets/ratinggroup.h"
 
 #include <QAccessible>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
-#include "platform/apptitle.h"
-#include "platform/label.h"
-#include "platform/messages.h"
-#include "platform/ratinggroup.h"
-#include "platform/screenplace.h"
+#include "app/apptitle.h"
 #include "support.h"
+#include "widgets/label.h"
+#include "widgets/messages.h"
+#include "widgets/ratinggroup.h"
+#include "widgets/screenplace.h"
 
 #include <QMenuBar>
 #include <QMessageBox>

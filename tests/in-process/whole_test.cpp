@@ -3,10 +3,10 @@
 // and «Выход». It is run under memcheck; it exits 0 when everything went as it should.
 
 #include "bottle.h"
-#include "platform/ratinggroup.h"
 #include "support.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "widgets/ratinggroup.h"
 
 #include <QMessageBox>
 #include <QTimer>

@@ -3,9 +3,9 @@
 // is "rating ROW N"; a menu command or a button goes by its name in the form. The Windows check
 // clicks there under Wine, run beside the installed program so that it finds the same fonts.
 
+#include "app/application.h"
 #include "bottle.h"
-#include "platform/application.h"
-#include "platform/ratinggroup.h"
+#include "widgets/ratinggroup.h"
 
 #include <QMenuBar>
 #include <QRadioButton>

@@ -1,7 +1,5 @@
 #include "modalaccessibility.h"
 
-#include "messages.h"
-
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
@@ -13,6 +11,8 @@
 #include <exception>
 
 namespace {
+
+ReportFailure reportFailure = nullptr;
 
 // A caption as it is read out: without the ampersand that marks its mnemonic.
 QString spoken(const QString &caption)
@@ -29,13 +29,13 @@ QString spoken(const QString &caption)
 
 // Does an action a tool asked for, in a window of the program. The tool's request comes in an
 // event for no widget, so that the application could not tell whose window a failure belongs to,
-// and the tool would get no answer: a failure is reported here, in the error box over that window.
+// and the tool would get no answer: a failure is reported here, over that window.
 template <class Action> void doFor(const QWidget *widget, Action action)
 {
     try {
         action();
     } catch (...) {
-        showError(std::current_exception(), widget->window());
+        reportFailure(std::current_exception(), widget->window());
     }
 }
 
@@ -180,7 +180,8 @@ bool takesInput(const QWidget *widget)
     return !modal || modal == widget->window();
 }
 
-void installModalAwareAccessibility()
+void installModalAwareAccessibility(ReportFailure report)
 {
+    reportFailure = report;
     QAccessible::installFactory(&modalAwareInterface);
 }

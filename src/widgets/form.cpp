@@ -1,6 +1,6 @@
 #include "form.h"
 
-#include "announcement.h"
+#include "accessibility/announcement.h"
 #include "screenplace.h"
 
 #include <QEvent>

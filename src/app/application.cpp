@@ -1,14 +1,12 @@
 #include "application.h"
 
+#include "accessibility/modalaccessibility.h"
 #include "apptitle.h"
 #include "deferrediconstyle.h"
-#ifdef Q_OS_WASM
-#include "page/browserpage.h"
-#endif
-#include "form.h"
-#include "messages.h"
-#include "modalaccessibility.h"
-#include "picture.h"
+#include "platform/platform.h"
+#include "widgets/form.h"
+#include "widgets/messages.h"
+#include "widgets/picture.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -44,12 +42,10 @@ const StandIn standIns[] = {
 // with none at all), the program's copy is registered.
 void registerCarriedFonts()
 {
-    // A platform that knows no font at all (the minimal one) takes none of ours either. The page
-    // platform is built without fonts of its own: it knows ours alone.
-#ifndef Q_OS_WASM
-    if (QFontDatabase::families().isEmpty())
+    // A platform that knows no font at all (the minimal one) takes none of ours either, unless
+    // ours are all it is to know.
+    if (QFontDatabase::families().isEmpty() && !Platform::knowsCarriedFontsOnly())
         return;
-#endif
     for (const StandIn &standIn : standIns) {
         if (!QFontDatabase::hasFamily(standIn.designed) &&
             !QFontDatabase::hasFamily(standIn.family))
@@ -105,13 +101,11 @@ Application::Application(int &argc, char **argv)
     setWindowIcon(icon);
     setDesktopFileName(QStringLiteral("ru.polbutylki.Bottle"));
     setStyle(new DeferredIconStyle);
-    installModalAwareAccessibility();
+    installModalAwareAccessibility(&showError);
     registerCarriedFonts();
     for (const StandIn &standIn : standIns)
         QFont::insertSubstitution(standIn.designed, standIn.family);
-#ifdef Q_OS_WASM
-    BrowserPage::adapt(*this);
-#endif
+    Platform::adapt(*this);
 }
 
 Application::~Application()

@@ -1,11 +1,9 @@
 #include "announcement.h"
 
+#include "platform/platform.h"
+
 #include <QAccessible>
 #include <QWidget>
-
-#ifdef Q_OS_WASM
-#include "page/pagemirror.h"
-#endif
 
 void announce(const QWidget *widget, const QString &text)
 {
@@ -15,10 +13,7 @@ void announce(const QWidget *widget, const QString &text)
     QAccessibleAnnouncementEvent event(widget->window(), text);
     event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
     QAccessible::updateAccessibility(&event);
-#elif defined(Q_OS_WASM)
-    PageMirror::announce(widget, text);
 #else
-    Q_UNUSED(widget);
-    Q_UNUSED(text);
+    Platform::announce(widget, text);
 #endif
 }

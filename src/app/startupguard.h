@@ -15,16 +15,11 @@
 // while the platforms before it were tried (up to Qt's last word on loading a platform plugin,
 // as where a Wayland session has no Wayland plugin and the program runs through XWayland). A
 // platform that starts at a scale too small to show the windows (QT_SCALE_FACTOR=0, say, which Qt
-// takes as it is) is a reason too.
+// takes as it is) is a reason too, where the scale is not the person's to change at will (see
+// whyScaleTooSmall()).
 //
-// Where the session's locale is not UTF-8, the program takes C.UTF-8 for its characters, as Qt
-// 6.8 would with a warning; where it names a locale that is not installed, C.UTF-8 for all. Where
-// the session names no runtime folder, Qt would make one in the temporary folder, and say so, only
-// to look there for a sandbox's marker; it is given an empty folder of the program's own instead,
-// removed again when the guard is released or the program cannot start, and by a signal that ends
-// the program meanwhile (hang-up, interrupt, terminate). Where the session has no desktop bus, the
-// accessibility bridge would start one that outlives the program; it is left without one instead. A
-// session that has either is left as it is.
+// Before Qt connects, the platform fits the session to it (see Platform::prepareSession()); what
+// was only for the start is taken away when the guard is released or the program cannot start.
 class StartupGuard
 {
 public:
@@ -38,12 +33,10 @@ public:
 
 private:
     void stopHolding();
-    void removeStopgapRuntime();
     [[noreturn]] void cannotStart(const QString &why);
     static void holdMessage(QtMsgType type, const QMessageLogContext &context,
                             const QString &message);
 
     QtMessageHandler m_previous = nullptr;
-    QString m_stopgapRuntime;
     bool m_holding = true;
 };

@@ -1,6 +1,7 @@
 #include "ratinggroup.h"
 
-#include "announcement.h"
+#include "accessibility/announcement.h"
+#include "platform/platform.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -164,12 +165,7 @@ void RatingGroup::userChose()
     updateTabStop();
     if (!m_choiceAnnouncement.isEmpty())
         announce(this, m_choiceAnnouncement.arg(m_items.at(itemIndex())));
-#ifdef Q_OS_WIN
-    // Qt's UI Automation provider reports a change of state for check boxes alone: the chosen
-    // item is reported as selected, for a screen reader to say so.
-    QAccessibleEvent selected(m_buttons.checkedButton(), QAccessible::SelectionAdd);
-    QAccessible::updateAccessibility(&selected);
-#endif
+    Platform::reportChoice(m_buttons.checkedButton());
     emit selectionChanged();
 }
 

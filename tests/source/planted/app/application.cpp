@@ -1,0 +1,3 @@
+#include "application.h"
+#ifdef Q_OS_WASM
+#endif

@@ -1,0 +1,2 @@
+#include "page/pagemirror.h"
+#include "bottle.h"

@@ -1,0 +1,3 @@
+#include "bottle.h"
+#include "app/application.h"
+#include "form.h"
