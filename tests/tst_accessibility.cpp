@@ -340,6 +340,8 @@ void AccessibilityTest::questionAnnouncedOnceWhenFirstActive()
 {
     if (!canAnnounce())
         QSKIP("Qt before 6.8 has no announcements");
+    // The windows made again with a screen reader's bridge listening from the start.
+    destroyWindows();
     QAccessible::setActive(true);
     const QAccessible::UpdateHandler bridge = QAccessible::installUpdateHandler(keepAnnouncements);
     const auto restore = qScopeGuard([bridge] {
@@ -347,6 +349,7 @@ void AccessibilityTest::questionAnnouncedOnceWhenFirstActive()
         QAccessible::setActive(false);
     });
     announced.clear();
+    makeWindows();
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     const QString question = accessible(Form1)->text(QAccessible::Description);
