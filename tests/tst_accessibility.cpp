@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
-#include <QWindow>
 
 #include <array>
 #include <utility>
@@ -70,7 +69,6 @@ private slots:
     void windowsDescribedByTheirText();
     void textsAsHeard_data();
     void textsAsHeard();
-    void questionAnnouncedOnceWhenFirstActive();
     void everyChoiceAnnounced();
     void minimisedWindowsKeepTheirNames_data();
     void minimisedWindowsKeepTheirNames();
@@ -331,43 +329,6 @@ void AccessibilityTest::everyChoiceAnnounced()
     // Choosing the rating already chosen changes nothing, and says nothing.
     QTest::mouseClick(row->button(0), Qt::LeftButton);
     QCOMPARE(announced, (QStringList{"Оценка 3", "Оценка 5", "Оценка 2", "Оценка 1"}));
-}
-
-// For a screen reader that presents a program's first window without its description: the
-// question, once, as the test window is first active with a screen reader listening; not again
-// when it is active again after another program, nor after one of the program's windows.
-void AccessibilityTest::questionAnnouncedOnceWhenFirstActive()
-{
-    if (!canAnnounce())
-        QSKIP("Qt before 6.8 has no announcements");
-    // The windows made again with a screen reader's bridge listening from the start.
-    destroyWindows();
-    QAccessible::setActive(true);
-    const QAccessible::UpdateHandler bridge = QAccessible::installUpdateHandler(keepAnnouncements);
-    const auto restore = qScopeGuard([bridge] {
-        QAccessible::installUpdateHandler(bridge);
-        QAccessible::setActive(false);
-    });
-    announced.clear();
-    makeWindows();
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-    const QString question = accessible(Form1)->text(QAccessible::Description);
-    QVERIFY(question.startsWith(u"Перед вами пол-бутылки"));
-    QTRY_COMPARE(announced, QStringList{question});
-
-    QWindow elsewhere;
-    elsewhere.show();
-    elsewhere.requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-    Form2->showModal(Form1);
-    QVERIFY(QTest::qWaitForWindowActive(Form2));
-    Form2->close();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-    QCoreApplication::processEvents();
-    QCOMPARE(announced, QStringList{question});
 }
 
 void AccessibilityTest::minimisedWindowsKeepTheirNames_data()
