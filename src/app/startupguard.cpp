@@ -41,6 +41,7 @@ StartupGuard::StartupGuard(int argc, char **argv)
     const QString why = Platform::cannotStartBeforeConnecting(argc, argv);
     if (!why.isEmpty())
         cannotStart(why);
+    m_displayTried = Platform::displayUnnamedByQt(argc, argv);
     Platform::prepareSession();
     m_previous = qInstallMessageHandler(&StartupGuard::holdMessage);
 }
@@ -62,7 +63,7 @@ void StartupGuard::release()
                                    : held.constFirst().formatted);
     }
     if (!Platform::scaleIsTheUsers()) {
-        const QString why = whyScaleTooSmall(QGuiApplication::primaryScreen()->devicePixelRatio());
+        const QString why = whyScaleUnusable(QGuiApplication::primaryScreen()->devicePixelRatio());
         if (!why.isEmpty())
             cannotStart(why);
     }
@@ -75,7 +76,11 @@ void StartupGuard::release()
             first = i + 1;
     }
     for (const HeldMessage &message : held.sliced(first)) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        // A message said with no category at all (as a system error's is) is passed on with none,
+        // not with an empty one, which Qt would print as ": " before it.
+        const QMessageLogContext context(nullptr, 0, nullptr,
+                                         message.category.isNull() ? nullptr
+                                                                   : message.category.constData());
         m_previous(message.type, context, message.text);
     }
 }
@@ -104,9 +109,12 @@ void StartupGuard::holdMessage(QtMsgType type, const QMessageLogContext &context
                              qFormatLogMessage(type, context, message)});
         return;
     }
-    // No platform could start: the first thing Qt said while it tried tells why.
-    const QString why = heldMessages.isEmpty() ? qFormatLogMessage(type, context, message)
-                                               : heldMessages.constFirst().formatted;
+    // No platform could start: the first thing Qt said while it tried tells why, with the display
+    // it tried where Qt's words do not name it.
+    QString why = heldMessages.isEmpty() ? qFormatLogMessage(type, context, message)
+                                         : heldMessages.constFirst().formatted;
     lock.unlock();
+    if (!guard->m_displayTried.isEmpty())
+        why += QStringLiteral(": ") + guard->m_displayTried;
     guard->cannotStart(why);
 }

@@ -14,9 +14,9 @@
 // read: once a platform has started, release() passes on those held back but for the ones said
 // while the platforms before it were tried (up to Qt's last word on loading a platform plugin,
 // as where a Wayland session has no Wayland plugin and the program runs through XWayland). A
-// platform that starts at a scale too small to show the windows (QT_SCALE_FACTOR=0, say, which Qt
-// takes as it is) is a reason too, where the scale is not the person's to change at will (see
-// whyScaleTooSmall()).
+// platform that starts at a scale too small or too large to show the windows (QT_SCALE_FACTOR=0 or
+// 40, say, which Qt takes as they are) is a reason too, where the scale is not the person's to
+// change at will (see whyScaleUnusable()).
 //
 // Before Qt connects, the platform fits the session to it (see Platform::prepareSession()); what
 // was only for the start is taken away when the guard is released or the program cannot start.
@@ -38,5 +38,6 @@ private:
                             const QString &message);
 
     QtMessageHandler m_previous = nullptr;
+    QString m_displayTried;
     bool m_holding = true;
 };

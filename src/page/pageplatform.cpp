@@ -15,6 +15,11 @@ QString cannotStartBeforeConnecting(int, char **)
     return {};
 }
 
+QString displayUnnamedByQt(int, char **)
+{
+    return {};
+}
+
 // The person's zoom sets it, and changes it at will.
 bool scaleIsTheUsers()
 {

@@ -15,6 +15,11 @@ namespace Platform {
 // system (on Linux and the like: nothing names a display or a platform); empty where it may start.
 QString cannotStartBeforeConnecting(int argc, char **argv);
 
+// The display that Qt's own words will not name where the platform cannot connect to it (on Linux
+// and the like: the Wayland display, where the Wayland platform may be tried); empty where Qt's
+// reason says it all.
+QString displayUnnamedByQt(int argc, char **argv);
+
 // Fits the session to Qt before the application object is made (on Unix: the locale, the desktop
 // bus, a stop-gap runtime folder). endStartup() takes away what was only for the start (the
 // folder); it may be called more than once.

@@ -11,6 +11,11 @@ QString cannotStartBeforeConnecting(int, char **)
     return {};
 }
 
+QString displayUnnamedByQt(int, char **)
+{
+    return {};
+}
+
 void prepareSession()
 {
 }

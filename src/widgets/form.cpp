@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "accessibility/announcement.h"
+#include "accessibility/heardtext.h"
 #include "screenplace.h"
 
 #include <QEvent>
@@ -179,11 +180,18 @@ void Form::applyFontHeights()
 
 void Form::describeByLabels()
 {
+    // A label whose text a screen reader would read otherwise than the design means it (see
+    // heardText()) is named by the text as meant; what is drawn stays as designed.
+    for (QLabel *label : findChildren<QLabel *>()) {
+        const QString heard = heardText(label->text());
+        if (heard != label->text())
+            label->setAccessibleName(heard);
+    }
     QStringList texts;
     const QStringList labels = property("describedBy").toString().split(u' ', Qt::SkipEmptyParts);
     for (const QString &name : labels) {
         if (const auto *label = findChild<QLabel *>(name))
-            texts.append(label->text());
+            texts.append(heardText(label->text()));
     }
     if (!texts.isEmpty())
         setAccessibleDescription(texts.join(u'\n'));

@@ -5,8 +5,8 @@ shows (the rules, the about window, the end notice): a rating, «Снова», �
 change the test window's state or open another window. Then each menu command and button is given
 with nothing modal showing: every one must be answered at once, also those that open a window; a
 window asked for twice shows once. Each modal window asked for while another program is active
-still belongs to the test window: the window manager is told it is a dialog over it. And the
-menu's «Выход» ends the program.
+still belongs to the test window: the window manager is told it is a dialog over it. Where Qt
+announces, the question is announced once. And the menu's «Выход» ends the program.
 
     atspi_modal_test.py PROGRAM
 """
@@ -192,7 +192,14 @@ def owned_while_elsewhere(program, elsewhere, window, opening, closing):
           "window")
 
 
+# What the program announces, where Qt has announcements (6.8): the question, once, the first time
+# the test window is active; each rating chosen.
+announced = []
+
+
 def main(program_file):
+    pyatspi.Registry.registerEventListener(lambda event: announced.append(str(event.any_data)),
+                                           "object:announcement")
     running = start(program_file)
     try:
         program = Program()
@@ -230,6 +237,14 @@ def main(program_file):
             refused(program.commands[window[1].strip()], "a second request", window)
             program.wait_showing([window], f"after a second request for {window[1]!r}")
             close_by_escape(program, window)
+        # Active again after each window above, the test window said its question only the first
+        # time.
+        pump(0.1)
+        questions = [text for text in announced if text.startswith("Перед вами пол-бутылки")]
+        if len(questions) > 1:
+            fail(f"the question announced {len(questions)} times")
+        if any(text.startswith("Оценка") for text in announced) and not questions:
+            fail("the question never announced, the ratings chosen were")
         act(program.commands["Выход"], "Press")
         ended(running, "«Выход» on the menu")
     finally:

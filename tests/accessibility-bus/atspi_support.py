@@ -116,6 +116,9 @@ def start(program):
     # Not offscreen: that platform has no accessibility bridge.
     platform = "wayland" if "WAYLAND_DISPLAY" in os.environ else "xcb"
     environment = dict(os.environ, QT_QPA_PLATFORM=platform, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    # As in a session that names its bus only by the runtime folder's socket.
+    if os.environ.get("BUS_IN_RUNTIME_FOLDER"):
+        del environment["DBUS_SESSION_BUS_ADDRESS"]
     return subprocess.Popen([program], env=environment)
 
 

@@ -45,6 +45,9 @@ AudioALSADevice "null"
 CONF
 cat >"$work/speech/modules/file.conf" <<CONF
 GenericExecuteSynth "printf '%s\\\\n' \'\$DATA\' >> $SPEECH_LOG"
+# Each utterance whole on its line: the module would cut a long one into pieces of 300 bytes, in
+# the middle of a word or of a character.
+GenericMaxChunkLength 100000
 GenericLanguage "ru" "ru" "utf-8"
 GenericLanguage "en" "en" "utf-8"
 GenericLanguage "c" "en" "utf-8"

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,6 +67,8 @@ private slots:
     void actionsDoneWhenAnswered_data();
     void actionsDoneWhenAnswered();
     void windowsDescribedByTheirText();
+    void textsAsHeard_data();
+    void textsAsHeard();
     void everyChoiceAnnounced();
     void minimisedWindowsKeepTheirNames_data();
     void minimisedWindowsKeepTheirNames();
@@ -114,7 +117,7 @@ void AccessibilityTest::commandsAndButtons()
     QCOMPARE(name(accessible(Form1->Button1)), u"Возврат");
     QCOMPARE(name(accessible(Form1)), u"Пол-бутылки");
     QCOMPARE(accessible(Form1->Panel1)->role(), QAccessible::StaticText);
-    QCOMPARE(name(accessible(Form2->Label1)), Form2->Label1->text());
+    QVERIFY(name(accessible(Form2->Label1)).startsWith(u"Прочитайте условие."));
 }
 
 void AccessibilityTest::wholeTestByActions()
@@ -266,12 +269,42 @@ void AccessibilityTest::windowsDescribedByTheirText()
     const auto description = [](QWidget *window) {
         return accessible(window)->text(QAccessible::Description);
     };
-    QCOMPARE(description(Form1), Form1->Label1->text());
+    QCOMPARE(description(Form1), name(accessible(Form1->Label1)));
     QVERIFY(description(Form1).startsWith(u"Перед вами пол-бутылки"));
-    QCOMPARE(description(Form2), Form2->Label1->text());
+    QCOMPARE(description(Form2), name(accessible(Form2->Label1)));
     QCOMPARE(description(Form3),
              QStringList({Form3->Label1->text(), Form3->Label2->text(), Form3->Label3->text()})
                  .join(u'\n'));
+}
+
+void AccessibilityTest::textsAsHeard_data()
+{
+    // A text as the design draws it, and as a screen reader is to read it: the word the design
+    // broke with a hyphen for its line read as one, and the trailing dots as one ellipsis, which
+    // a reader says as a pause, not as "dot dot dot".
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("the question's dots") << 1 << u"бутылка..."_s << u"бутылка…"_s;
+    QTest::newRow("the rules' line-break hyphen")
+        << 2 << u"\"ОК\".Наж-  мите на"_s << u"\"ОК\".Нажмите на"_s;
+    QTest::newRow("the rules' dots") << 2 << u"скорее всего нет...)"_s << u"скорее всего нет…)"_s;
+    // A hyphen that is not a line's break stays.
+    QTest::newRow("the rules' dashes") << 2 << u"(1-неверно;2-скорее"_s << u"(1-неверно;2-скорее"_s;
+}
+
+void AccessibilityTest::textsAsHeard()
+{
+    QFETCH(int, window);
+    QFETCH(QString, drawn);
+    QFETCH(QString, heard);
+    QLabel *label = window == 1 ? Form1->Label1 : Form2->Label1;
+    QVERIFY2(label->text().contains(drawn), qPrintable(label->text()));
+    for (const QString &read :
+         {name(accessible(label)), accessible(label->window())->text(QAccessible::Description)}) {
+        QVERIFY2(read.contains(heard), qPrintable(read));
+        QVERIFY2(heard == drawn || !read.contains(drawn), qPrintable(read));
+    }
 }
 
 void AccessibilityTest::everyChoiceAnnounced()

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
 
@@ -252,7 +253,26 @@ void FrameTest::modalMinimisedTogether()
                  "the test window and the modal window did not come back together");
     QTRY_COMPARE(QApplication::activeModalWidget(), modal);
     QTRY_COMPARE(QApplication::activeWindow(), modal);
+    // Minimised is not closed: closed after it came back, it gives the test window the keyboard
+    // again, as it does when it closes at once; also where it closes while another program is
+    // active (by an assistive tool), with no window manager's fallback to give it.
+    QProcess other;
+    other.start(u"xmessage"_s, {"-name", "another program", "another program"});
+    QVERIFY(other.waitForStarted());
+    const auto stopOther = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished();
+    });
+    const QString otherWindow = output(u"xdotool"_s, {"search", "--sync", "--onlyvisible",
+                                                      "--classname", "another program"})
+                                    .section(u'\n', 0, 0);
+    QVERIFY2(!otherWindow.isEmpty(), "the other program's window did not show");
+    QVERIFY(QProcess::execute(u"xdotool"_s, {"windowactivate", "--sync", otherWindow}) == 0);
+    QTRY_COMPARE(activeWindow(), otherWindow);
+    QTRY_VERIFY(!QApplication::activeWindow());
     modal->close();
+    QTRY_COMPARE(activeWindow(), QString::number(Form1->winId()));
+    QTRY_COMPARE(QApplication::activeWindow(), Form1);
 }
 
 void FrameTest::windowManagerHints_data()

@@ -1,21 +1,42 @@
 #include "app/apptitle.h"
+#include "app/scalefloor.h"
+#include "app/startupguard.h"
 #include "support.h"
 #include "widgets/label.h"
 #include "widgets/messages.h"
 #include "widgets/ratinggroup.h"
 #include "widgets/screenplace.h"
 
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include <cerrno>
+#include <limits>
+#include <utility>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcHeld, "bottle.held")
+
+// What Qt's own message handler would print, as it is told it.
+QStringList printed;
+void keepPrinted(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    printed.append(qFormatLogMessage(type, context, message));
+}
+
+} // namespace
 
 class PlatformTest : public QObject
 {
@@ -37,6 +58,10 @@ private slots:
     void windowKeptInside_data();
     void windowKeptInside();
     void menuOverflowIcon();
+    void heldMessagesPassedOnAsSaid_data();
+    void heldMessagesPassedOnAsSaid();
+    void scaleRange_data();
+    void scaleRange();
 
 private:
     // A shown rating group of five items in the windows' font.
@@ -367,6 +392,70 @@ void PlatformTest::menuOverflowIcon()
     for (const int size : {8, 16, 32, 128})
         QCOMPARE(deferred.pixmap(size).toImage(), platforms.pixmap(size).toImage());
     QCOMPARE(deferred.availableSizes(), platforms.availableSizes());
+}
+
+void PlatformTest::heldMessagesPassedOnAsSaid_data()
+{
+    // The ways Qt says something while the program starts: a plain warning (the default
+    // category), one with the system's reason (no category at all: how QStandardPaths says it
+    // cannot make the runtime folder), and one in a category of its own.
+    QTest::addColumn<int>("way");
+    QTest::newRow("a warning") << 0;
+    QTest::newRow("with the system's reason") << 1;
+    QTest::newRow("in a category") << 2;
+}
+
+// Held while the program connects, and passed on once it stands: printed as Qt prints them.
+void PlatformTest::heldMessagesPassedOnAsSaid()
+{
+    QFETCH(int, way);
+    const auto say = [way] {
+        if (way == 0) {
+            qWarning("QStandardPaths: a warning");
+        } else if (way == 1) {
+            errno = ENOENT;
+            qErrnoWarning("QStandardPaths: error creating runtime directory '%s'", "/none/x");
+        } else {
+            qCWarning(lcHeld, "a warning of its own");
+        }
+    };
+    const QtMessageHandler before = qInstallMessageHandler(&keepPrinted);
+    const auto restore = qScopeGuard([before] { qInstallMessageHandler(before); });
+    printed.clear();
+    say();
+    const QStringList asQtSaysIt = std::exchange(printed, {});
+    QCOMPARE(asQtSaysIt.size(), 1);
+    char name[] = "tst_platform";
+    char *argv[] = {name, nullptr};
+    {
+        StartupGuard guard(1, argv);
+        say();
+        QVERIFY2(printed.isEmpty(), "passed on while held");
+        guard.release();
+    }
+    QCOMPARE(printed, asQtSaysIt);
+}
+
+void PlatformTest::scaleRange_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("1") << qreal(1) << true;
+    QTest::newRow("the smallest, 0.5") << qreal(0.5) << true;
+    QTest::newRow("under it") << qreal(0.49) << false;
+    // The test window, 608 x 484 with its frame, on a screen of 7680 x 4320.
+    QTest::newRow("the largest, 4320 / 484") << qreal(4320) / 484 << true;
+    QTest::newRow("over it") << qreal(8.93) << false;
+    QTest::newRow("infinite") << std::numeric_limits<qreal>::infinity() << false;
+    QTest::newRow("not a number") << std::numeric_limits<qreal>::quiet_NaN() << false;
+}
+
+void PlatformTest::scaleRange()
+{
+    QFETCH(qreal, scale);
+    QFETCH(bool, shown);
+    const QString why = whyScaleUnusable(scale);
+    QVERIFY2(why.isEmpty() == shown, qPrintable(why));
 }
 
 BOTTLE_TEST_MAIN(PlatformTest)

@@ -151,10 +151,13 @@ void ProgramTest::cannotStart_data()
     QTest::newRow("plugin not installed") << QStringList{"QT_QPA_PLATFORM=bogus"} << u"bogus"_s;
     // Only a Wayland display named, and not there: Wayland's reason, not X's.
     QTest::newRow("Wayland display not there")
-        << noDisplay + QStringList{"WAYLAND_DISPLAY=nowhere"} << u"wl_display"_s;
+        << noDisplay + QStringList{"WAYLAND_DISPLAY=nowhere"} << u"wl_display.*\\bnowhere\\b"_s;
     QTest::newRow("Wayland asked for, display not there")
         << noDisplay + QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=nowhere"}
-        << u"wl_display"_s;
+        << u"wl_display.*\\bnowhere\\b"_s;
+    // Asked for with no Wayland display named: the one Wayland's library tries then.
+    QTest::newRow("Wayland asked for, no display named")
+        << noDisplay + QStringList{"QT_QPA_PLATFORM=wayland"} << u"wl_display.*\\bwayland-0\\b"_s;
     // The platform starts, but finds no screen to show a window on.
     QTest::newRow("no screen") << noDisplay +
                                       QStringList{
@@ -168,6 +171,19 @@ void ProgramTest::cannotStart_data()
             << QStringList{setting}
             << u"too small.*"_s + QRegularExpression::escape(setting) + u'$';
     }
+    // Or so large that the test window would fit on no screen made (8K), or not a number at all.
+    for (const char *scale : {"40", "1e308", "inf"}) {
+        const QString setting = u"QT_SCALE_FACTOR="_s + QLatin1StringView(scale);
+        QTest::addRow("scale %s", scale)
+            << QStringList{setting}
+            << u"too large.*"_s + QRegularExpression::escape(setting) + u'$';
+    }
+    QTest::newRow("scale nan") << QStringList{"QT_SCALE_FACTOR=nan"}
+                               << u"not a number.*QT_SCALE_FACTOR=nan$"_s;
+    // The scale the screen's resolution gives, where a font resolution is set.
+    QTest::newRow("font resolution 100000")
+        << QStringList{"QT_QPA_PLATFORM=xcb", "QT_FONT_DPI=100000"}
+        << u"too large.*QT_FONT_DPI=100000$"_s;
 }
 
 void ProgramTest::cannotStart()
@@ -201,16 +217,21 @@ void ProgramTest::cannotStart()
 void ProgramTest::nothingLeftWhenEndedStarting_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<bool>("ignored"); // by the caller, as nohup leaves the hang-up
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("SIGINT") << int(SIGINT) << false;
+    // A program started by nohup goes on, and shows its window.
+    QTest::newRow("SIGHUP, ignored") << int(SIGHUP) << true;
 }
 
 // Ended by a signal while it starts, the program leaves nothing behind either: the signal is sent
-// as soon as its stand-in runtime folder is there, while it connects to the display.
+// as soon as its stand-in runtime folder is there, while it connects to the display. A signal the
+// caller ignored stays ignored.
 void ProgramTest::nothingLeftWhenEndedStarting()
 {
     QFETCH(int, signal);
+    QFETCH(bool, ignored);
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run on an X server: on-virtual-screen.sh");
     QTemporaryDir temporary;
     QProcessEnvironment env = onTheDesktop();
@@ -223,6 +244,8 @@ void ProgramTest::nothingLeftWhenEndedStarting()
     };
     QProcess bottle;
     bottle.setProcessEnvironment(env);
+    if (ignored)
+        bottle.setChildProcessModifier([signal] { ::signal(signal, SIG_IGN); });
     bottle.start(Program, {});
     QVERIFY(bottle.waitForStarted());
     // Looked for without a pause: the folder stands for some milliseconds only. Where it went
@@ -231,6 +254,13 @@ void ProgramTest::nothingLeftWhenEndedStarting()
     while (left().isEmpty() && bottle.state() == QProcess::Running && !deadline.hasExpired()) {
     }
     ::kill(pid_t(bottle.processId()), signal);
+    if (ignored) {
+        const auto shown = run(
+            u"xdotool"_s, {"search", "--sync", "--onlyvisible", "--name", "^Пол-бутылки$"}, env);
+        QVERIFY2(shown && bottle.state() == QProcess::Running,
+                 "the program did not go on to show its window after the ignored signal");
+        bottle.terminate();
+    }
     QVERIFY2(bottle.waitForFinished(15000), "the program did not end within 15 s of the signal");
     QCOMPARE(bottle.exitStatus(), QProcess::CrashExit); // ended by the signal, as it asks
     QCOMPARE(left(), QStringList());
@@ -240,25 +270,31 @@ void ProgramTest::quietInNormalUse_data()
 {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QStringList>("changes");
-    QTest::newRow("offscreen") << u"offscreen"_s << QStringList{};
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("offscreen") << u"offscreen"_s << QStringList{} << QStringList{};
     // A platform with no fonts at all.
-    QTest::newRow("minimal") << u"minimal"_s << QStringList{};
+    QTest::newRow("minimal") << u"minimal"_s << QStringList{} << QStringList{};
+    // As the program's advice has it where nothing names a display.
+    QTest::newRow("-platform offscreen, no display named")
+        << u"offscreen"_s << QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}
+        << QStringList{"-platform", "offscreen"};
     // Where no desktop bus is named, the bus library would start one that stays, as would the
     // accessibility bridge's own; where no runtime folder is named, Qt would make one and say so.
     QTest::newRow("X without bus or runtime folder")
-        << u"xcb"_s << QStringList{"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+        << u"xcb"_s << QStringList{"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"} << QStringList{};
     // As in a Wayland session without Qt's Wayland plugin: Qt tries it first, then X.
     QTest::newRow("a platform plugin missing before X")
-        << u"missing;xcb"_s << QStringList{"XDG_SESSION_TYPE=wayland"};
+        << u"missing;xcb"_s << QStringList{"XDG_SESSION_TYPE=wayland"} << QStringList{};
     // As in a broken Wayland session: the Wayland display is named but not there.
     QTest::newRow("a Wayland display not there before X")
-        << u"wayland;xcb"_s << QStringList{"WAYLAND_DISPLAY=nowhere"};
+        << u"wayland;xcb"_s << QStringList{"WAYLAND_DISPLAY=nowhere"} << QStringList{};
 }
 
 void ProgramTest::quietInNormalUse()
 {
     QFETCH(QString, platform);
     QFETCH(QStringList, changes);
+    QFETCH(QStringList, arguments);
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run on an X server: on-virtual-screen.sh");
     // A bus the program started would have inherited its environment, and this mark in it: the
     // daemons of other tests running beside this one do not count.
@@ -285,7 +321,7 @@ void ProgramTest::quietInNormalUse()
     change(env, changes);
     QProcess bottle;
     bottle.setProcessEnvironment(env);
-    bottle.start(Program, {});
+    bottle.start(Program, arguments);
     QVERIFY(bottle.waitForStarted());
     if (platform.endsWith(u"xcb")) {
         const auto shown = run(

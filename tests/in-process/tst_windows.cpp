@@ -530,6 +530,9 @@ void WindowsTest::errorInTheMiddleOfATest_data()
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QString>("shown");
     QTest::newRow("a press of the mouse") << u"press"_s << u"4--- 1100 "_s;
+    // As the click that makes the window active comes before the window system says it is.
+    QTest::newRow("a press of the mouse, program not active")
+        << u"press elsewhere"_s << u"4--- 1100 "_s;
     QTest::newRow("a rating through the bridge, program not active")
         << u"rating"_s << u"43-- 1110 "_s;
     QTest::newRow("«Возврат» through the bridge, program not active")
@@ -546,14 +549,16 @@ void WindowsTest::errorInTheMiddleOfATest()
     QRadioButton *rating = Form1->RadioGroup2->button(2);
     ThrowOnPress thrower;
     QWindow elsewhere;
-    if (failing == u"press") {
-        rating->installEventFilter(&thrower);
-        chooseRating(Form1->RadioGroup2, 3);
-    } else {
+    if (failing != u"press") {
         elsewhere.show();
         elsewhere.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
         QVERIFY(!QApplication::activeWindow());
+    }
+    if (failing.startsWith(u"press")) {
+        rating->installEventFilter(&thrower);
+        QTest::mouseClick(rating, Qt::LeftButton, {}, clickPoint(rating));
+    } else {
         // A fault in a handler of the program's, after the program's own.
         const auto fault = [] { throw std::runtime_error("Сбой при нажатии"); };
         QMetaObject::Connection planted;

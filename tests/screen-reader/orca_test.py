@@ -94,6 +94,11 @@ def main(program, qt_version):
         hear("Пол-бутылки", "Наполовину пустая", "1", "Не уверен", since=opening)
         hear(QUESTION, since=opening)
         said_once(opening)
+        # Its closing dots read as the pause they mean, not as "dot dot dot": nothing but
+        # punctuation after its last word.
+        end = hear(QUESTION, "Как вы считаете, бутылка", since=opening)
+        if re.search(r"\w", spoken()[end:].splitlines()[0]):
+            fail("the question's dots were read as words")
         print("the window opens with its question")
 
         def choose(key, *confirmation, announced=None):
@@ -135,7 +140,8 @@ def main(program, qt_version):
         press("Right", "Выход")
         press("Right", "Правила")
         if orca_says_more:
-            press("Return", "Правила", "Прочитайте условие.Затем подумайте")
+            # The word the design breaks for its line read as one.
+            press("Return", "Правила", "Прочитайте условие.Затем подумайте", "Нажмите на кнопку")
             print("the rules are read as their window opens")
             press("Escape", "Пол-бутылки", QUESTION)
             print("the test window is read with its question when it is active again")

@@ -63,7 +63,7 @@ commands='  menu-bar «»
 
 tree=$(ask tree 'Пол-бутылки')
 expect "the question, first in the window" \
-    '    text «Перед вами пол-бутылки какого-то напитка.Как вы считаете, бутылка...»' "$tree"
+    '    text «Перед вами пол-бутылки какого-то напитка.Как вы считаете, бутылка…»' "$tree"
 expect "the first row open, the keyboard on its «1»; the three others locked" \
     "$(row "${statements[0]}" '' 1; for s in "${statements[@]:1}"; do row "$s" ' disabled'; done)" \
     "$tree"
