@@ -37,12 +37,6 @@ QString selections()
     return shown;
 }
 
-// What a person sees of the test window: ratings shown, rows enabled, the verdict.
-QString testState()
-{
-    return selections() + u' ' + enabledRows() + u' ' + Form1->Panel1->text();
-}
-
 // Chooses the given ratings, such as "3425", in rows 1, 2 and on; a fourth rating ends the test,
 // and its dialog is dismissed with its OK button.
 void answer(const QString &ratings)
@@ -871,15 +865,27 @@ void WindowsTest::heldKey_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("shown");
+    // Who repeats it: the X server, or Qt itself as on Wayland.
+    QTest::addColumn<bool>("repeatedByQt");
     const int keypad = int(Qt::KeypadModifier);
     const QString ended = u"3434 0000 Вы реалист"_s;
-    QTest::newRow("Enter on the end notice") << u"notice"_s << int(Qt::Key_Return) << 0 << ended;
-    QTest::newRow("Space on the end notice") << u"notice"_s << int(Qt::Key_Space) << 0 << ended;
+    const QString restarted = u"---- 1000 "_s;
+    QTest::newRow("Enter on the end notice")
+        << u"notice"_s << int(Qt::Key_Return) << 0 << ended << false;
+    QTest::newRow("Space on the end notice")
+        << u"notice"_s << int(Qt::Key_Space) << 0 << ended << false;
     QTest::newRow("keypad Enter on the end notice")
-        << u"notice"_s << int(Qt::Key_Enter) << keypad << ended;
+        << u"notice"_s << int(Qt::Key_Enter) << keypad << ended << false;
     QTest::newRow("Enter on «Возврат»")
-        << u"button"_s << int(Qt::Key_Return) << 0 << u"---- 1000 "_s;
-    QTest::newRow("Enter on «Снова»") << u"menu"_s << int(Qt::Key_Return) << 0 << u"---- 1000 "_s;
+        << u"button"_s << int(Qt::Key_Return) << 0 << restarted << false;
+    QTest::newRow("Enter on «Снова»")
+        << u"menu"_s << int(Qt::Key_Return) << 0 << restarted << false;
+    QTest::newRow("Enter on «Возврат», repeated by Qt")
+        << u"button"_s << int(Qt::Key_Return) << 0 << restarted << true;
+    QTest::newRow("Enter on «Снова», repeated by Qt")
+        << u"menu"_s << int(Qt::Key_Return) << 0 << restarted << true;
+    QTest::newRow("Space on «Возврат», repeated by Qt")
+        << u"button"_s << int(Qt::Key_Space) << 0 << restarted << true;
 }
 
 namespace {
@@ -906,16 +912,19 @@ void sendAsTheSystem(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modif
 // A key held down as an X server reports it: a press, then after a delay a repeat at the
 // keyboard's rate, each a release and a press of the same time, then the release. Qt marks each
 // repeat as one only when it sees its press come with its release: the first two here come a
-// moment too late.
-void hold(Qt::Key key, Qt::KeyboardModifiers modifiers)
+// moment too late. Or as Qt on Wayland makes the repeats itself: each a release and a press,
+// marked, at the time of the press that went down.
+void hold(Qt::Key key, Qt::KeyboardModifiers modifiers, bool repeatedByQt)
 {
-    quint64 time = 100000;
-    sendAsTheSystem(QEvent::KeyPress, key, modifiers, time, false);
-    time += 660;
+    const quint64 pressed = 100000;
+    sendAsTheSystem(QEvent::KeyPress, key, modifiers, pressed, false);
+    quint64 time = pressed + 660;
     for (int repeat = 0; repeat < 5; ++repeat) {
         QTest::qWait(40);
-        sendAsTheSystem(QEvent::KeyRelease, key, modifiers, time, repeat >= 2);
-        sendAsTheSystem(QEvent::KeyPress, key, modifiers, time, repeat >= 2);
+        const quint64 at = repeatedByQt ? pressed : time;
+        const bool marked = repeatedByQt || repeat >= 2;
+        sendAsTheSystem(QEvent::KeyRelease, key, modifiers, at, marked);
+        sendAsTheSystem(QEvent::KeyPress, key, modifiers, at, marked);
         time += 40;
     }
     QTest::qWait(40);
@@ -930,6 +939,7 @@ void WindowsTest::heldKey()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, shown);
+    QFETCH(bool, repeatedByQt);
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     if (where == u"notice") {
         type(u"3>4>3>4"_s);
@@ -941,7 +951,7 @@ void WindowsTest::heldKey()
         else
             press(Form1, Qt::Key_F10);
     }
-    hold(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    hold(Qt::Key(key), Qt::KeyboardModifiers(modifiers), repeatedByQt);
     QCOMPARE(testState(), shown);
     QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close");
     QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");

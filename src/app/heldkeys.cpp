@@ -26,7 +26,9 @@ bool HeldKeys::isRepeat(const QEvent *event)
         m_pressedAt = 0;
         return key->isAutoRepeat();
     }
-    if (key->key() == m_pressedKey && at == m_pressedAt)
+    // The copies of one press: the same key at the same time, marked alike. (Qt on Wayland makes
+    // the repeats itself, each at the time of the press they repeat, and marks them.)
+    if (key->key() == m_pressedKey && at == m_pressedAt && key->isAutoRepeat() == m_pressMarked)
         return m_pressIsRepeat;
     if (key->isAutoRepeat())
         m_pressIsRepeat = key->key() == m_pressedKey && at - m_pressedAt <= longestRepeatDelay;
@@ -34,5 +36,6 @@ bool HeldKeys::isRepeat(const QEvent *event)
         m_pressIsRepeat = key->key() == m_releasedKey && at == m_releasedAt;
     m_pressedKey = key->key();
     m_pressedAt = at;
+    m_pressMarked = key->isAutoRepeat();
     return m_pressIsRepeat;
 }
