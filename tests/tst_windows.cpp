@@ -114,6 +114,8 @@ private slots:
     void heldKey();
     void pressAfterALostRelease_data();
     void pressAfterALostRelease();
+    void pressedAgain_data();
+    void pressedAgain();
 };
 
 void WindowsTest::init()
@@ -890,23 +892,31 @@ void WindowsTest::heldKey_data()
 
 namespace {
 
-// A key press as the window system gives it: asked first whether it is a shortcut, then pressed,
-// each to the window that has the keyboard, which passes it on to its widget with the keyboard. (A
-// key while no window has the keyboard, as one closes, goes to no window.)
+// A key press as the window system gives it: asked first whether it is a shortcut (as F10 is),
+// then, where it is not one, pressed, each to the window that has the keyboard, which passes it
+// on to its widget with the keyboard. (A key while no window has the keyboard, as one closes, goes
+// to no window.)
 void sendAsTheSystem(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, quint64 time,
                      bool markedRepeat)
 {
     const QString text =
         QTest::keyToAscii(key) ? QString(QChar(QTest::keyToAscii(key))) : QString();
-    const auto send = [&](QEvent::Type sent) {
-        QKeyEvent event(sent, key, modifiers, text, markedRepeat);
-        event.setTimestamp(time);
-        if (QWindow *receiver = QGuiApplication::focusWindow())
-            QApplication::sendEvent(receiver, &event);
-    };
-    if (type == QEvent::KeyPress)
-        send(QEvent::ShortcutOverride);
-    send(type);
+    QWindow *receiver = QGuiApplication::focusWindow();
+    if (!receiver)
+        return;
+    if (type == QEvent::KeyPress &&
+        qt_sendShortcutOverrideEvent(receiver, time, key, modifiers, text, markedRepeat))
+        return;
+    QKeyEvent event(type, key, modifiers, text, markedRepeat);
+    event.setTimestamp(time);
+    QApplication::sendEvent(receiver, &event);
+}
+
+// A key pressed and let go as the window system gives them, at a time and 80 ms later.
+void strike(Qt::Key key, quint64 time)
+{
+    sendAsTheSystem(QEvent::KeyPress, key, {}, time, false);
+    sendAsTheSystem(QEvent::KeyRelease, key, {}, time + 80, false);
 }
 
 // A key held down as an X server reports it: a press, then after a delay a repeat at the
@@ -963,20 +973,26 @@ void WindowsTest::heldKey()
 
 void WindowsTest::pressAfterALostRelease_data()
 {
-    // The keys pressed in the menu after the press of Enter that closed the end notice, and how
-    // long after it Enter comes again there: the command lit is given.
+    // The keys pressed after the press of Enter that closed the end notice ("m" F10, "r" Right),
+    // spread over the time until Enter comes again, and that time: what it gives, «Возврат» (where
+    // the keyboard is after the notice) or the command lit in the menu.
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("after");
     QTest::addColumn<QString>("given");
-    QTest::newRow("«Снова», seconds later") << u""_s << 3000 << u"Снова"_s;
-    QTest::newRow("«Снова» at once") << u""_s << 500 << u"Снова"_s;
-    QTest::newRow("«Правила» at once") << u"rr"_s << 1200 << u"Правила"_s;
+    // Longer than any keyboard waits before it repeats a key: a new press.
+    QTest::newRow("«Возврат» 2 s later") << u""_s << 2000 << u"Возврат"_s;
+    QTest::newRow("«Возврат» 8 s later") << u""_s << 8000 << u"Возврат"_s;
+    QTest::newRow("«Возврат» 15 s later") << u""_s << 15000 << u"Возврат"_s;
+    QTest::newRow("«Снова», seconds later") << u"m"_s << 3000 << u"Снова"_s;
+    // After another key: a new press, however soon.
+    QTest::newRow("«Снова» at once") << u"m"_s << 500 << u"Снова"_s;
+    QTest::newRow("«Правила» at once") << u"mrr"_s << 1200 << u"Правила"_s;
 }
 
 // Enter closes the end notice as it goes down, and its release reaches no window of the program:
 // Qt on Windows then marks the next press of Enter a repeat, however much later it comes (under
-// Wine, as the notice closes before the release). That press, after F10 and any keys in the menu,
-// is a decision.
+// Wine, as the notice closes before the release). That press, after any keys between, or long
+// after, is a decision.
 void WindowsTest::pressAfterALostRelease()
 {
     QFETCH(QString, keys);
@@ -985,18 +1001,49 @@ void WindowsTest::pressAfterALostRelease()
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     type(u"3>4>3>4"_s);
     QVERIFY2(modalShown(), "the end notice did not show");
-    sendAsTheSystem(QEvent::KeyPress, Qt::Key_Return, {}, 100000, false);
+    const quint64 closed = 100000;
+    sendAsTheSystem(QEvent::KeyPress, Qt::Key_Return, {}, closed, false);
     QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close");
     QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
-    press(Form1, Qt::Key_F10);
-    type(keys);
-    sendAsTheSystem(QEvent::KeyPress, Qt::Key_Return, {}, 100000 + after, true);
-    if (given == u"Снова") {
-        QCOMPARE(testState(), u"---- 1000 Вы реалист"_s);
-    } else {
+    for (int i = 0; i < keys.size(); ++i) {
+        const quint64 at = closed + quint64(after) * (i + 1) / (keys.size() + 1);
+        strike(keys.at(i) == u'm' ? Qt::Key_F10 : Qt::Key_Right, at);
+        if (keys.at(i) == u'm')
+            QCOMPARE(Form1->MainMenu1->activeAction(), Form1->N1);
+    }
+    sendAsTheSystem(QEvent::KeyPress, Qt::Key_Return, {}, closed + after, true);
+    if (given == u"Правила") {
         QCOMPARE(modalShown(), static_cast<QWidget *>(Form2));
         QCOMPARE(testState(), u"3434 0000 Вы реалист"_s);
+    } else {
+        QCOMPARE(testState(), u"---- 1000 Вы реалист"_s);
     }
+}
+
+void WindowsTest::pressedAgain_data()
+{
+    // The key that closes the end notice, pressed and let go, and how long after it the same key
+    // comes again on «Возврат», where the keyboard then is: a new press, which starts a new test.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("after");
+    QTest::newRow("Space, at once") << int(Qt::Key_Space) << 300;
+    QTest::newRow("Space, seconds later") << int(Qt::Key_Space) << 3000;
+    QTest::newRow("Enter, at once") << int(Qt::Key_Return) << 300;
+}
+
+void WindowsTest::pressedAgain()
+{
+    QFETCH(int, key);
+    QFETCH(int, after);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    type(u"3>4>3>4"_s);
+    QVERIFY2(modalShown(), "the end notice did not show");
+    strike(Qt::Key(key), 100000);
+    QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close");
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
+    QCOMPARE(focused(), Form1->Button1);
+    strike(Qt::Key(key), 100000 + after);
+    QCOMPARE(testState(), u"---- 1000 Вы реалист"_s);
 }
 
 BOTTLE_TEST_MAIN(WindowsTest)
