@@ -17,6 +17,10 @@
 #include <stdexcept>
 #include <utility>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -116,6 +120,10 @@ private slots:
     void pressAfterALostRelease();
     void pressedAgain_data();
     void pressedAgain();
+#ifdef _WIN32
+    void pressAfterALostReleaseOnWindows_data();
+    void pressAfterALostReleaseOnWindows();
+#endif
 };
 
 void WindowsTest::init()
@@ -1045,6 +1053,78 @@ void WindowsTest::pressedAgain()
     strike(Qt::Key(key), 100000 + after);
     QCOMPARE(testState(), u"---- 1000 Вы реалист"_s);
 }
+
+#ifdef _WIN32
+namespace {
+
+// Whether the window system's key presses of a key reach the program marked as repeats, as Qt
+// marks them: seen in the shortcut overrides, which every press of it comes with.
+class MarkWatch : public QObject
+{
+public:
+    explicit MarkWatch(int key) : m_key(key) { qApp->installEventFilter(this); }
+    ~MarkWatch() override { qApp->removeEventFilter(this); }
+
+    bool marked() const { return m_marked; }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(event)->key() == m_key)
+            m_marked = static_cast<QKeyEvent *>(event)->isAutoRepeat();
+        return false;
+    }
+
+private:
+    int m_key;
+    bool m_marked = false;
+};
+
+// Windows' message of a press of Enter, as a keyboard sends it: its scan code, once, and whether
+// the key was down already (bit 30).
+void postEnterDown(QWidget *window, bool wasDown)
+{
+    const LPARAM state = 0x001c0001 | (wasDown ? 1 << 30 : 0);
+    QVERIFY(PostMessageW(reinterpret_cast<HWND>(window->winId()), WM_KEYDOWN, VK_RETURN, state));
+}
+
+} // namespace
+
+void WindowsTest::pressAfterALostReleaseOnWindows_data()
+{
+    // Enter pressed again half a second after the press that closed the end notice, whose release
+    // was lost, as Windows tells it: up until then (pressed again, which starts a new test) or
+    // down (held, which decides nothing more).
+    QTest::addColumn<bool>("wasDown");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("pressed again") << false << u"---- 1000 Вы реалист"_s;
+    QTest::newRow("held down") << true << u"3434 0000 Вы реалист"_s;
+}
+
+// Windows' own messages, for Qt to make the key events of: Qt marks the second press a repeat,
+// having missed the first one's release, and Windows says what it is.
+void WindowsTest::pressAfterALostReleaseOnWindows()
+{
+    QFETCH(bool, wasDown);
+    QFETCH(QString, shown);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    type(u"3>4>3>4"_s);
+    QWidget *notice = modalShown();
+    QVERIFY2(notice, "the end notice did not show");
+    postEnterDown(notice, false);
+    QTRY_VERIFY2(!QApplication::activeModalWidget(), "the end notice did not close");
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
+    QCOMPARE(focused(), Form1->Button1);
+    QTest::qWait(500);
+    const MarkWatch watch(Qt::Key_Return);
+    postEnterDown(Form1, wasDown);
+    QTRY_VERIFY2(watch.marked(), "Qt did not mark the press after a lost release a repeat");
+    QTRY_COMPARE(testState(), shown);
+    // Nothing more comes of it.
+    QTest::qWait(200);
+    QCOMPARE(testState(), shown);
+}
+#endif
 
 BOTTLE_TEST_MAIN(WindowsTest)
 #include "tst_windows.moc"

@@ -1,5 +1,7 @@
 #include "heldkeys.h"
 
+#include "platform/platform.h"
+
 #include <QKeyEvent>
 
 namespace {
@@ -31,7 +33,8 @@ bool HeldKeys::isRepeat(const QEvent *event)
     if (key->key() == m_pressedKey && at == m_pressedAt && key->isAutoRepeat() == m_pressMarked)
         return m_pressIsRepeat;
     if (key->isAutoRepeat())
-        m_pressIsRepeat = key->key() == m_pressedKey && at - m_pressedAt <= longestRepeatDelay;
+        m_pressIsRepeat = !Platform::keyWasUp(*key) && key->key() == m_pressedKey &&
+                          at - m_pressedAt <= longestRepeatDelay;
     else
         m_pressIsRepeat = key->key() == m_releasedKey && at == m_releasedAt;
     m_pressedKey = key->key();

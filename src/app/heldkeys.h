@@ -16,11 +16,13 @@ class QEvent;
 // comes, takes the two for a real release and a new press when the press comes a moment later. A
 // press at the very time of the same key's release is taken for a repeat here too. Qt on Windows
 // marks a press as a repeat where it missed the key's release (under Wine, as a window closes on
-// the press before the release): a keyboard repeats only the key pressed last, so a press that
-// comes after another key's, or longer after the same key's last press than any keyboard waits
-// before it repeats a key, is a new one. What is not told: a key pressed again within that wait,
-// with no other key between, after a release Qt missed is taken for a repeat. (Events made by the
-// program itself have no time, and are taken as Qt marks them.)
+// the press before the release): such a press is a new one where the window system says the key
+// was up until then (Platform::keyWasUp: Windows does); and, where it says nothing, as a keyboard
+// repeats only the key pressed last, where it comes after another key's, or longer after the same
+// key's last press than any keyboard waits before it repeats a key. What is not told where the
+// window system says nothing: a key pressed again within that wait, with no other key between,
+// after a release Qt missed is taken for a repeat. (Events made by the program itself have no
+// time, and are taken as Qt marks them.)
 class HeldKeys
 {
 public:
