@@ -120,6 +120,8 @@ private slots:
     void pressAfterALostRelease();
     void pressedAgain_data();
     void pressedAgain();
+    void menuBarLeft_data();
+    void menuBarLeft();
 #ifdef _WIN32
     void pressAfterALostReleaseOnWindows_data();
     void pressAfterALostReleaseOnWindows();
@@ -1052,6 +1054,69 @@ void WindowsTest::pressedAgain()
     QCOMPARE(focused(), Form1->Button1);
     strike(Qt::Key(key), 100000 + after);
     QCOMPARE(testState(), u"---- 1000 Вы реалист"_s);
+}
+
+void WindowsTest::menuBarLeft_data()
+{
+    // Where the keyboard is mid-test (row 2 at its chosen rating 4, «Возврат», «Выход»), how it
+    // enters the menu bar (F10, or Alt alone as Qt's own way in) and how it leaves it (Escape, a
+    // click on a statement, which takes no focus, or Alt again after Alt): it is back where it
+    // was, whatever an earlier visit from elsewhere left.
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    for (const QString &where : {u"row 2"_s, u"Возврат"_s, u"Выход"_s}) {
+        for (const QString &in : {u"F10"_s, u"Alt"_s}) {
+            for (const QString &out : {u"Escape"_s, u"a click"_s, u"Alt"_s}) {
+                if (out == u"Alt" && in != u"Alt")
+                    continue;
+                QTest::addRow("%s by %s, left by %s", qPrintable(where), qPrintable(in),
+                              qPrintable(out))
+                    << where << in << out;
+            }
+        }
+    }
+}
+
+void WindowsTest::menuBarLeft()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    // Alt alone, as the window system gives it: pressed as a modifier, then let go.
+    quint64 time = 100000;
+    const auto alt = [&time] {
+        sendAsTheSystem(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, time += 500, false);
+        sendAsTheSystem(QEvent::KeyRelease, Qt::Key_Alt, {}, time += 80, false);
+    };
+    type(u"3>4"_s);
+    QCOMPARE(focused(), Form1->RadioGroup2->button(3));
+    // A visit from row 3 first.
+    type(u">"_s);
+    press(Form1, Qt::Key_F10);
+    press(Form1, Qt::Key_Escape);
+    QCOMPARE(focused(), Form1->RadioGroup3->button(0));
+
+    QWidget *was = where == u"row 2"   ? Form1->RadioGroup2->button(3)
+                   : where == u"Выход" ? static_cast<QWidget *>(Form1->BitBtn1)
+                                       : Form1->Button1;
+    was->setFocus(Qt::TabFocusReason);
+    if (in == u"F10")
+        press(Form1, Qt::Key_F10);
+    else
+        alt();
+    QCOMPARE(focused(), Form1->MainMenu1);
+    QCOMPARE(Form1->MainMenu1->activeAction(), Form1->N1);
+    if (out == u"Escape")
+        press(Form1, Qt::Key_Escape);
+    else if (out == u"a click")
+        QTest::mouseClick(Form1->Label4, Qt::LeftButton);
+    else
+        alt();
+    QVERIFY(!Form1->MainMenu1->activeAction());
+    QCOMPARE(focused(), was);
+    QCOMPARE(testState(), u"34-- 1110 "_s);
 }
 
 #ifdef _WIN32
