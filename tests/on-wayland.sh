@@ -12,7 +12,11 @@ if [ "${1-}" = --keyboard ]; then
     [ -n "${BOTTLE_WAYLAND_ON_X-}" ] ||
         BOTTLE_WAYLAND_ON_X=1 exec bash "$(dirname "$0")/on-virtual-screen.sh" bash "$0" \
             --keyboard "$@"
-    backend=(--backend=x11-backend.so --use-pixman --width=1280 --height=1024)
+    # Drawn by the CPU: weston 12 and later name the renderer, earlier ones take a switch.
+    major=$(weston --version | sed -n 's/^weston \([0-9]*\).*/\1/p')
+    renderer=--use-pixman
+    [ "${major:-0}" -lt 12 ] || renderer=--renderer=pixman
+    backend=(--backend=x11-backend.so "$renderer" --width=1280 --height=1024)
 else
     backend=(--backend=headless-backend.so)
 fi
