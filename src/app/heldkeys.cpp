@@ -1,5 +1,7 @@
 #include "heldkeys.h"
 
+#include "platform/platform.h"
+
 #include <QKeyEvent>
 
 namespace {
@@ -26,13 +28,17 @@ bool HeldKeys::isRepeat(const QEvent *event)
         m_pressedAt = 0;
         return key->isAutoRepeat();
     }
-    if (key->key() == m_pressedKey && at == m_pressedAt)
+    // The copies of one press: the same key at the same time, marked alike. (Qt on Wayland makes
+    // the repeats itself, each at the time of the press they repeat, and marks them.)
+    if (key->key() == m_pressedKey && at == m_pressedAt && key->isAutoRepeat() == m_pressMarked)
         return m_pressIsRepeat;
     if (key->isAutoRepeat())
-        m_pressIsRepeat = key->key() == m_pressedKey && at - m_pressedAt <= longestRepeatDelay;
+        m_pressIsRepeat = !Platform::keyWasUp(*key) && key->key() == m_pressedKey &&
+                          at - m_pressedAt <= longestRepeatDelay;
     else
         m_pressIsRepeat = key->key() == m_releasedKey && at == m_releasedAt;
     m_pressedKey = key->key();
     m_pressedAt = at;
+    m_pressMarked = key->isAutoRepeat();
     return m_pressIsRepeat;
 }

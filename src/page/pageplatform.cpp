@@ -37,6 +37,12 @@ void adapt(QApplication &application)
     BrowserPage::adapt(application);
 }
 
+// A browser's key events say no more than Qt gives.
+bool keyWasUp(const QKeyEvent &)
+{
+    return false;
+}
+
 void announce(const QWidget *widget, const QString &text)
 {
     PageMirror::announce(widget, text);

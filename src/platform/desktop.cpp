@@ -16,10 +16,6 @@ bool knowsCarriedFontsOnly()
     return false;
 }
 
-void adapt(QApplication &)
-{
-}
-
 // A desktop's screen reader hears a change from what the accessible objects report.
 void announce(const QWidget *, const QString &)
 {

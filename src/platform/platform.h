@@ -2,6 +2,7 @@
 
 class QAbstractButton;
 class QApplication;
+class QKeyEvent;
 class QString;
 class QWidget;
 
@@ -36,6 +37,12 @@ bool knowsCarriedFontsOnly();
 
 // What the platform adds to the application object, once it stands.
 void adapt(QApplication &application);
+
+// Whether the window system said that the key of a press from it was up until then: a new press,
+// whatever Qt marks it (Qt on Windows marks one a repeat where it missed the key's release, and
+// Windows says with each key's message whether the key was down before it). False where the
+// window system says nothing.
+bool keyWasUp(const QKeyEvent &press);
 
 // Has a screen reader say a text on behalf of a widget, where Qt has no announcements (before Qt
 // 6.8) but the platform has a way (a page's mirror); elsewhere nothing.

@@ -62,6 +62,16 @@ QString displayUnnamedByQt(int argc, char **argv)
 #endif
 }
 
+void adapt(QApplication &)
+{
+}
+
+// Neither X nor Wayland says more of a key press than Qt gives.
+bool keyWasUp(const QKeyEvent &)
+{
+    return false;
+}
+
 void reportChoice(QAbstractButton *)
 {
 }

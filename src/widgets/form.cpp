@@ -4,6 +4,7 @@
 #include "accessibility/heardtext.h"
 #include "screenplace.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,6 +67,12 @@ void Form::formLoaded()
         connect(toMenuBar, &QShortcut::activated, this, &Form::enterMenuBar);
         connect(bar, &QMenuBar::triggered, this, &Form::leaveMenuBar);
         bar->installEventFilter(this);
+        // Whatever way the keyboard enters the menu bar, F10 or Qt's own (Alt alone), it goes back
+        // where it was.
+        connect(qApp, &QApplication::focusChanged, this, [this, bar](QWidget *old, QWidget *now) {
+            if (now == bar && old && old != bar && old->window() == this)
+                m_focusBeforeMenuBar = old;
+        });
     }
 }
 
@@ -126,7 +133,6 @@ void Form::enterMenuBar()
     auto *bar = static_cast<QMenuBar *>(menuWidget());
     if (bar->actions().isEmpty() || bar->hasFocus())
         return;
-    m_focusBeforeMenuBar = focusWidget();
     bar->setActiveAction(bar->actions().constFirst());
     bar->setFocus(Qt::MenuBarFocusReason);
 }

@@ -24,8 +24,9 @@ class QKeyEvent;
 // the first time the window is active with a screen reader listening, for a screen reader that
 // presents the first window of a program without its description.
 //
-// Keyboard: Escape closes a window shown modally; F10 takes the focus to the menu bar, where the
-// arrow keys move among its commands, Enter gives one and Escape goes back.
+// Keyboard: Escape closes a window shown modally; F10, or Alt alone, takes the focus to the menu
+// bar, where the arrow keys move among its commands and Enter gives one; Escape, or a click on
+// the window, gives the focus back where it was.
 class Form : public QMainWindow, private QAccessible::ActivationObserver
 {
     Q_OBJECT

@@ -66,6 +66,18 @@ Form *designedWindow(int number)
     return windows.at(number - 1);
 }
 
+QString testState()
+{
+    QString shown;
+    const auto rows = Form1->ratingRows();
+    for (RatingGroup *row : rows)
+        shown += row->itemIndex() < 0 ? u'-' : QChar(u'1' + row->itemIndex());
+    shown += u' ';
+    for (RatingGroup *row : rows)
+        shown += row->isEnabled() ? u'1' : u'0';
+    return shown + u' ' + Form1->Panel1->text();
+}
+
 void verifyNotice(QWidget *modal, const QString &text)
 {
     auto *box = qobject_cast<QMessageBox *>(modal);

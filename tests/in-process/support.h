@@ -46,6 +46,10 @@ void destroyWindows();
 void addDesignedWindows();
 Form *designedWindow(int number);
 
+// What a person sees of the test window: the ratings shown ('-' for none), the rows enabled, the
+// verdict; "34-- 1110 " mid-test.
+QString testState();
+
 // Checks a modal window is the plain notice: the text, the program's title as its caption, no
 // icon, one button "OK".
 void verifyNotice(QWidget *modal, const QString &text);

@@ -186,19 +186,6 @@ void AccessibilityTest::actionsDoneWhenAnswered_data()
 
 namespace {
 
-// What a person sees of the test window: ratings shown, rows enabled, the verdict.
-QString testState()
-{
-    QString shown;
-    const auto rows = Form1->ratingRows();
-    for (RatingGroup *row : rows)
-        shown += row->itemIndex() < 0 ? u'-' : QChar(u'1' + row->itemIndex());
-    shown += u' ';
-    for (RatingGroup *row : rows)
-        shown += row->isEnabled() ? u'1' : u'0';
-    return shown + u' ' + Form1->Panel1->text();
-}
-
 // The title of the modal window that shows, if any.
 QString over()
 {

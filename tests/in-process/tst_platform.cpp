@@ -51,6 +51,10 @@ private slots:
     void ratingWholeCell();
     void ratingSetByProgram();
     void ratingEnabling();
+    void ratingArrows_data();
+    void ratingArrows();
+    void ratingTabStop_data();
+    void ratingTabStop();
     void labelFitsItsText_data();
     void labelFitsItsText();
     void messageBox();
@@ -220,6 +224,70 @@ void PlatformTest::ratingEnabling()
     group->setEnabled(true);
     chooseRating(group, 2);
     QCOMPARE(changed.count(), 1);
+}
+
+void PlatformTest::ratingArrows_data()
+{
+    // An arrow key pressed on a rating, and the rating it moves the keyboard to, choosing none: it
+    // stops at the ends, so that a key held to reach one stays there.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("Right") << int(Qt::Key_Right) << 3 << 4;
+    QTest::newRow("Left") << int(Qt::Key_Left) << 3 << 2;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 1 << 2;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 5 << 4;
+    QTest::newRow("Right on the last") << int(Qt::Key_Right) << 5 << 5;
+    QTest::newRow("Down on the last") << int(Qt::Key_Down) << 5 << 5;
+    QTest::newRow("Left on the first") << int(Qt::Key_Left) << 1 << 1;
+    QTest::newRow("Up on the first") << int(Qt::Key_Up) << 1 << 1;
+}
+
+void PlatformTest::ratingArrows()
+{
+    QFETCH(int, key);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const auto row = shownRow();
+    QVERIFY(row);
+    row->group->button(from - 1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row->window.windowHandle(), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), row->group->button(to - 1));
+    QCOMPARE(row->group->itemIndex(), -1);
+}
+
+void PlatformTest::ratingTabStop_data()
+{
+    // How rating 4 is chosen while the keyboard is in the row (a click, its digit) or elsewhere
+    // (an assistive tool's toggle): Tab back into the row lands on it.
+    QTest::addColumn<QString>("way");
+    QTest::newRow("a click") << u"click"_s;
+    QTest::newRow("its digit") << u"digit"_s;
+    QTest::newRow("an assistive tool") << u"assistive tool"_s;
+}
+
+void PlatformTest::ratingTabStop()
+{
+    QFETCH(QString, way);
+    const auto row = shownRow();
+    QVERIFY(row);
+    RatingGroup *group = row->group;
+    auto *elsewhere = new QPushButton(u"Нажми"_s, &row->window);
+    elsewhere->show();
+    QRadioButton *four = group->button(3);
+    if (way == u"click") {
+        chooseRating(group, 4);
+    } else if (way == u"digit") {
+        group->focusTabStop(Qt::TabFocusReason);
+        QTest::keyClick(row->window.windowHandle(), Qt::Key_4, {});
+    } else {
+        elsewhere->setFocus(Qt::TabFocusReason);
+        pressByAccessibility(accessible(four));
+    }
+    QCOMPARE(group->itemIndex(), 3);
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row->window.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), four);
 }
 
 void PlatformTest::labelFitsItsText_data()

@@ -17,6 +17,10 @@
 #include <stdexcept>
 #include <utility>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -35,12 +39,6 @@ QString selections()
     for (RatingGroup *row : Form1->ratingRows())
         shown += row->itemIndex() < 0 ? u'-' : QChar(u'1' + row->itemIndex());
     return shown;
-}
-
-// What a person sees of the test window: ratings shown, rows enabled, the verdict.
-QString testState()
-{
-    return selections() + u' ' + enabledRows() + u' ' + Form1->Panel1->text();
 }
 
 // Chooses the given ratings, such as "3425", in rows 1, 2 and on; a fourth rating ends the test,
@@ -122,6 +120,14 @@ private slots:
     void heldKey();
     void pressAfterALostRelease_data();
     void pressAfterALostRelease();
+    void pressedAgain_data();
+    void pressedAgain();
+    void menuBarLeft_data();
+    void menuBarLeft();
+#ifdef _WIN32
+    void pressAfterALostReleaseOnWindows_data();
+    void pressAfterALostReleaseOnWindows();
+#endif
 };
 
 void WindowsTest::init()
@@ -913,51 +919,74 @@ void WindowsTest::heldKey_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("shown");
+    // Who repeats it: the X server, or Qt itself as on Wayland.
+    QTest::addColumn<bool>("repeatedByQt");
     const int keypad = int(Qt::KeypadModifier);
     const QString ended = u"3434 0000 Вы реалист"_s;
-    QTest::newRow("Enter on the end notice") << u"notice"_s << int(Qt::Key_Return) << 0 << ended;
-    QTest::newRow("Space on the end notice") << u"notice"_s << int(Qt::Key_Space) << 0 << ended;
+    const QString restarted = u"---- 1000 "_s;
+    QTest::newRow("Enter on the end notice")
+        << u"notice"_s << int(Qt::Key_Return) << 0 << ended << false;
+    QTest::newRow("Space on the end notice")
+        << u"notice"_s << int(Qt::Key_Space) << 0 << ended << false;
     QTest::newRow("keypad Enter on the end notice")
-        << u"notice"_s << int(Qt::Key_Enter) << keypad << ended;
+        << u"notice"_s << int(Qt::Key_Enter) << keypad << ended << false;
     QTest::newRow("Enter on «Возврат»")
-        << u"button"_s << int(Qt::Key_Return) << 0 << u"---- 1000 "_s;
-    QTest::newRow("Enter on «Снова»") << u"menu"_s << int(Qt::Key_Return) << 0 << u"---- 1000 "_s;
+        << u"button"_s << int(Qt::Key_Return) << 0 << restarted << false;
+    QTest::newRow("Enter on «Снова»")
+        << u"menu"_s << int(Qt::Key_Return) << 0 << restarted << false;
+    QTest::newRow("Enter on «Возврат», repeated by Qt")
+        << u"button"_s << int(Qt::Key_Return) << 0 << restarted << true;
+    QTest::newRow("Enter on «Снова», repeated by Qt")
+        << u"menu"_s << int(Qt::Key_Return) << 0 << restarted << true;
+    QTest::newRow("Space on «Возврат», repeated by Qt")
+        << u"button"_s << int(Qt::Key_Space) << 0 << restarted << true;
 }
 
 namespace {
 
-// A key press as the window system gives it: asked first whether it is a shortcut, then pressed,
-// each to the window that has the keyboard, which passes it on to its widget with the keyboard. (A
-// key while no window has the keyboard, as one closes, goes to no window.)
+// A key press as the window system gives it: asked first whether it is a shortcut (as F10 is),
+// then, where it is not one, pressed, each to the window that has the keyboard, which passes it
+// on to its widget with the keyboard. (A key while no window has the keyboard, as one closes, goes
+// to no window.)
 void sendAsTheSystem(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, quint64 time,
                      bool markedRepeat)
 {
     const QString text =
         QTest::keyToAscii(key) ? QString(QChar(QTest::keyToAscii(key))) : QString();
-    const auto send = [&](QEvent::Type sent) {
-        QKeyEvent event(sent, key, modifiers, text, markedRepeat);
-        event.setTimestamp(time);
-        if (QWindow *receiver = QGuiApplication::focusWindow())
-            QApplication::sendEvent(receiver, &event);
-    };
-    if (type == QEvent::KeyPress)
-        send(QEvent::ShortcutOverride);
-    send(type);
+    QWindow *receiver = QGuiApplication::focusWindow();
+    if (!receiver)
+        return;
+    if (type == QEvent::KeyPress &&
+        qt_sendShortcutOverrideEvent(receiver, time, key, modifiers, text, markedRepeat))
+        return;
+    QKeyEvent event(type, key, modifiers, text, markedRepeat);
+    event.setTimestamp(time);
+    QApplication::sendEvent(receiver, &event);
+}
+
+// A key pressed and let go as the window system gives them, at a time and 80 ms later.
+void strike(Qt::Key key, quint64 time)
+{
+    sendAsTheSystem(QEvent::KeyPress, key, {}, time, false);
+    sendAsTheSystem(QEvent::KeyRelease, key, {}, time + 80, false);
 }
 
 // A key held down as an X server reports it: a press, then after a delay a repeat at the
 // keyboard's rate, each a release and a press of the same time, then the release. Qt marks each
 // repeat as one only when it sees its press come with its release: the first two here come a
-// moment too late.
-void hold(Qt::Key key, Qt::KeyboardModifiers modifiers)
+// moment too late. Or as Qt on Wayland makes the repeats itself: each a release and a press,
+// marked, at the time of the press that went down.
+void hold(Qt::Key key, Qt::KeyboardModifiers modifiers, bool repeatedByQt)
 {
-    quint64 time = 100000;
-    sendAsTheSystem(QEvent::KeyPress, key, modifiers, time, false);
-    time += 660;
+    const quint64 pressed = 100000;
+    sendAsTheSystem(QEvent::KeyPress, key, modifiers, pressed, false);
+    quint64 time = pressed + 660;
     for (int repeat = 0; repeat < 5; ++repeat) {
         QTest::qWait(40);
-        sendAsTheSystem(QEvent::KeyRelease, key, modifiers, time, repeat >= 2);
-        sendAsTheSystem(QEvent::KeyPress, key, modifiers, time, repeat >= 2);
+        const quint64 at = repeatedByQt ? pressed : time;
+        const bool marked = repeatedByQt || repeat >= 2;
+        sendAsTheSystem(QEvent::KeyRelease, key, modifiers, at, marked);
+        sendAsTheSystem(QEvent::KeyPress, key, modifiers, at, marked);
         time += 40;
     }
     QTest::qWait(40);
@@ -972,6 +1001,7 @@ void WindowsTest::heldKey()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, shown);
+    QFETCH(bool, repeatedByQt);
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     if (where == u"notice") {
         type(u"3>4>3>4"_s);
@@ -983,7 +1013,7 @@ void WindowsTest::heldKey()
         else
             press(Form1, Qt::Key_F10);
     }
-    hold(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    hold(Qt::Key(key), Qt::KeyboardModifiers(modifiers), repeatedByQt);
     QCOMPARE(testState(), shown);
     QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close");
     QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
@@ -995,20 +1025,26 @@ void WindowsTest::heldKey()
 
 void WindowsTest::pressAfterALostRelease_data()
 {
-    // The keys pressed in the menu after the press of Enter that closed the end notice, and how
-    // long after it Enter comes again there: the command lit is given.
+    // The keys pressed after the press of Enter that closed the end notice ("m" F10, "r" Right),
+    // spread over the time until Enter comes again, and that time: what it gives, «Возврат» (where
+    // the keyboard is after the notice) or the command lit in the menu.
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("after");
     QTest::addColumn<QString>("given");
-    QTest::newRow("«Снова», seconds later") << u""_s << 3000 << u"Снова"_s;
-    QTest::newRow("«Снова» at once") << u""_s << 500 << u"Снова"_s;
-    QTest::newRow("«Правила» at once") << u"rr"_s << 1200 << u"Правила"_s;
+    // Longer than any keyboard waits before it repeats a key: a new press.
+    QTest::newRow("«Возврат» 2 s later") << u""_s << 2000 << u"Возврат"_s;
+    QTest::newRow("«Возврат» 8 s later") << u""_s << 8000 << u"Возврат"_s;
+    QTest::newRow("«Возврат» 15 s later") << u""_s << 15000 << u"Возврат"_s;
+    QTest::newRow("«Снова», seconds later") << u"m"_s << 3000 << u"Снова"_s;
+    // After another key: a new press, however soon.
+    QTest::newRow("«Снова» at once") << u"m"_s << 500 << u"Снова"_s;
+    QTest::newRow("«Правила» at once") << u"mrr"_s << 1200 << u"Правила"_s;
 }
 
 // Enter closes the end notice as it goes down, and its release reaches no window of the program:
 // Qt on Windows then marks the next press of Enter a repeat, however much later it comes (under
-// Wine, as the notice closes before the release). That press, after F10 and any keys in the menu,
-// is a decision.
+// Wine, as the notice closes before the release). That press, after any keys between, or long
+// after, is a decision.
 void WindowsTest::pressAfterALostRelease()
 {
     QFETCH(QString, keys);
@@ -1017,19 +1053,185 @@ void WindowsTest::pressAfterALostRelease()
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     type(u"3>4>3>4"_s);
     QVERIFY2(modalShown(), "the end notice did not show");
-    sendAsTheSystem(QEvent::KeyPress, Qt::Key_Return, {}, 100000, false);
+    const quint64 closed = 100000;
+    sendAsTheSystem(QEvent::KeyPress, Qt::Key_Return, {}, closed, false);
     QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close");
     QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
-    press(Form1, Qt::Key_F10);
-    type(keys);
-    sendAsTheSystem(QEvent::KeyPress, Qt::Key_Return, {}, 100000 + after, true);
-    if (given == u"Снова") {
-        QCOMPARE(testState(), u"---- 1000 Вы реалист"_s);
-    } else {
+    for (int i = 0; i < keys.size(); ++i) {
+        const quint64 at = closed + quint64(after) * (i + 1) / (keys.size() + 1);
+        strike(keys.at(i) == u'm' ? Qt::Key_F10 : Qt::Key_Right, at);
+        if (keys.at(i) == u'm')
+            QCOMPARE(Form1->MainMenu1->activeAction(), Form1->N1);
+    }
+    sendAsTheSystem(QEvent::KeyPress, Qt::Key_Return, {}, closed + after, true);
+    if (given == u"Правила") {
         QCOMPARE(modalShown(), static_cast<QWidget *>(Form2));
         QCOMPARE(testState(), u"3434 0000 Вы реалист"_s);
+    } else {
+        QCOMPARE(testState(), u"---- 1000 Вы реалист"_s);
     }
 }
+
+void WindowsTest::pressedAgain_data()
+{
+    // The key that closes the end notice, pressed and let go, and how long after it the same key
+    // comes again on «Возврат», where the keyboard then is: a new press, which starts a new test.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("after");
+    QTest::newRow("Space, at once") << int(Qt::Key_Space) << 300;
+    QTest::newRow("Space, seconds later") << int(Qt::Key_Space) << 3000;
+    QTest::newRow("Enter, at once") << int(Qt::Key_Return) << 300;
+}
+
+void WindowsTest::pressedAgain()
+{
+    QFETCH(int, key);
+    QFETCH(int, after);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    type(u"3>4>3>4"_s);
+    QVERIFY2(modalShown(), "the end notice did not show");
+    strike(Qt::Key(key), 100000);
+    QVERIFY2(!QApplication::activeModalWidget(), "the end notice did not close");
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
+    QCOMPARE(focused(), Form1->Button1);
+    strike(Qt::Key(key), 100000 + after);
+    QCOMPARE(testState(), u"---- 1000 Вы реалист"_s);
+}
+
+void WindowsTest::menuBarLeft_data()
+{
+    // Where the keyboard is mid-test (row 2 at its chosen rating 4, «Возврат», «Выход»), how it
+    // enters the menu bar (F10, or Alt alone as Qt's own way in) and how it leaves it (Escape, a
+    // click on a statement, which takes no focus, or Alt again after Alt): it is back where it
+    // was, whatever an earlier visit from elsewhere left.
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    for (const QString &where : {u"row 2"_s, u"Возврат"_s, u"Выход"_s}) {
+        for (const QString &in : {u"F10"_s, u"Alt"_s}) {
+            for (const QString &out : {u"Escape"_s, u"a click"_s, u"Alt"_s}) {
+                if (out == u"Alt" && in != u"Alt")
+                    continue;
+                QTest::addRow("%s by %s, left by %s", qPrintable(where), qPrintable(in),
+                              qPrintable(out))
+                    << where << in << out;
+            }
+        }
+    }
+}
+
+void WindowsTest::menuBarLeft()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    // Alt alone, as the window system gives it: pressed as a modifier, then let go.
+    quint64 time = 100000;
+    const auto alt = [&time] {
+        sendAsTheSystem(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, time += 500, false);
+        sendAsTheSystem(QEvent::KeyRelease, Qt::Key_Alt, {}, time += 80, false);
+    };
+    type(u"3>4"_s);
+    QCOMPARE(focused(), Form1->RadioGroup2->button(3));
+    // A visit from row 3 first.
+    type(u">"_s);
+    press(Form1, Qt::Key_F10);
+    press(Form1, Qt::Key_Escape);
+    QCOMPARE(focused(), Form1->RadioGroup3->button(0));
+
+    QWidget *was = where == u"row 2"   ? Form1->RadioGroup2->button(3)
+                   : where == u"Выход" ? static_cast<QWidget *>(Form1->BitBtn1)
+                                       : Form1->Button1;
+    was->setFocus(Qt::TabFocusReason);
+    if (in == u"F10")
+        press(Form1, Qt::Key_F10);
+    else
+        alt();
+    QCOMPARE(focused(), Form1->MainMenu1);
+    QCOMPARE(Form1->MainMenu1->activeAction(), Form1->N1);
+    if (out == u"Escape")
+        press(Form1, Qt::Key_Escape);
+    else if (out == u"a click")
+        QTest::mouseClick(Form1->Label4, Qt::LeftButton);
+    else
+        alt();
+    QVERIFY(!Form1->MainMenu1->activeAction());
+    QCOMPARE(focused(), was);
+    QCOMPARE(testState(), u"34-- 1110 "_s);
+}
+
+#ifdef _WIN32
+namespace {
+
+// Whether the window system's key presses of a key reach the program marked as repeats, as Qt
+// marks them: seen in the shortcut overrides, which every press of it comes with.
+class MarkWatch : public QObject
+{
+public:
+    explicit MarkWatch(int key) : m_key(key) { qApp->installEventFilter(this); }
+    ~MarkWatch() override { qApp->removeEventFilter(this); }
+
+    bool marked() const { return m_marked; }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(event)->key() == m_key)
+            m_marked = static_cast<QKeyEvent *>(event)->isAutoRepeat();
+        return false;
+    }
+
+private:
+    int m_key;
+    bool m_marked = false;
+};
+
+// Windows' message of a press of Enter, as a keyboard sends it: its scan code, once, and whether
+// the key was down already (bit 30).
+void postEnterDown(QWidget *window, bool wasDown)
+{
+    const LPARAM state = 0x001c0001 | (wasDown ? 1 << 30 : 0);
+    QVERIFY(PostMessageW(reinterpret_cast<HWND>(window->winId()), WM_KEYDOWN, VK_RETURN, state));
+}
+
+} // namespace
+
+void WindowsTest::pressAfterALostReleaseOnWindows_data()
+{
+    // Enter pressed again half a second after the press that closed the end notice, whose release
+    // was lost, as Windows tells it: up until then (pressed again, which starts a new test) or
+    // down (held, which decides nothing more).
+    QTest::addColumn<bool>("wasDown");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("pressed again") << false << u"---- 1000 Вы реалист"_s;
+    QTest::newRow("held down") << true << u"3434 0000 Вы реалист"_s;
+}
+
+// Windows' own messages, for Qt to make the key events of: Qt marks the second press a repeat,
+// having missed the first one's release, and Windows says what it is.
+void WindowsTest::pressAfterALostReleaseOnWindows()
+{
+    QFETCH(bool, wasDown);
+    QFETCH(QString, shown);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    type(u"3>4>3>4"_s);
+    QWidget *notice = modalShown();
+    QVERIFY2(notice, "the end notice did not show");
+    postEnterDown(notice, false);
+    QTRY_VERIFY2(!QApplication::activeModalWidget(), "the end notice did not close");
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
+    QCOMPARE(focused(), Form1->Button1);
+    QTest::qWait(500);
+    const MarkWatch watch(Qt::Key_Return);
+    postEnterDown(Form1, wasDown);
+    QTRY_VERIFY2(watch.marked(), "Qt did not mark the press after a lost release a repeat");
+    QTRY_COMPARE(testState(), shown);
+    // Nothing more comes of it.
+    QTest::qWait(200);
+    QCOMPARE(testState(), shown);
+}
+#endif
 
 BOTTLE_TEST_MAIN(WindowsTest)
 #include "tst_windows.moc"
