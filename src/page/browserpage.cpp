@@ -133,6 +133,20 @@ public:
     }
 };
 
+// Qt 6.4's page platform draws a window again at a new pixel ratio (the page zoomed) only where
+// the window changes: the rest of it is its old picture, scaled. Every window is drawn again.
+qreal drawnAtRatio = 0;
+
+void redrawAtNewRatio(val)
+{
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    if (ratio == drawnAtRatio)
+        return;
+    drawnAtRatio = ratio;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->update();
+}
+
 void keepWindowsInside(const QRect &page)
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -149,6 +163,7 @@ EMSCRIPTEN_BINDINGS(bottle_page)
 {
     emscripten::function("bottleTakePointer", &takePointer);
     emscripten::function("bottleTakeKey", &takeKey);
+    emscripten::function("bottleResized", &redrawAtNewRatio);
 }
 
 namespace BrowserPage {
@@ -173,6 +188,10 @@ void adapt(QApplication &application)
                     val(true));
     QObject::connect(QGuiApplication::primaryScreen(), &QScreen::availableGeometryChanged,
                      &application, &keepWindowsInside);
+    // A zoom changes the page's size in its own pixels.
+    drawnAtRatio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    val::global("window").call<void>("addEventListener", val("resize"),
+                                     val::module_property("bottleResized"));
     new PageMirror(&application);
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, [] {
         val::global("window").call<bool>("dispatchEvent",

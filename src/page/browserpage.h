@@ -19,6 +19,9 @@ class QApplication;
 //   mouse, so that a phone's user can close a window by its close box.
 // - The page is the program's screen. When it changes size (a resized browser window, a phone
 //   turned), every shown window is kept inside it, as the windows are placed on a small screen.
+//   When its pixel ratio changes (the page zoomed in or out), every window is drawn again: Qt's
+//   page platform would draw anew only what changes, and leave the rest its old picture, scaled.
+//   (The page tells Qt of no ratio below 1, where Qt cannot draw: index.html.)
 // - The program is one place in the page's tab order: Qt's page platform takes every Tab that
 //   reaches a control, and never lets the keyboard leave the canvas (nor keeps it there where
 //   Tab reaches none). Tab goes through the program's controls, and from the last one (Shift+Tab
