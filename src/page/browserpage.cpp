@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -66,10 +67,18 @@ void passOnAsMouse(const val &event, const std::string &type)
     event["target"].call<bool>("dispatchEvent", val::global("PointerEvent").new_(val(type), init));
 }
 
+// Where each finger or pen that went down elsewhere went down, until it is lifted.
+std::map<int, val> tapsBegun;
+
+bool onCanvas(const val &event)
+{
+    return event["target"]["tagName"].as<std::string>() == "CANVAS";
+}
+
 // The page's pointer listener, called before the page platform's own on the canvas.
 void takePointer(val event)
 {
-    if (event["target"]["tagName"].as<std::string>() != "CANVAS")
+    if (!onCanvas(event))
         return;
     const std::string type = event["type"].as<std::string>();
     const bool mouse = event["pointerType"].as<std::string>() == "mouse";
@@ -83,14 +92,51 @@ void takePointer(val event)
         }
         if (!mouse && onAnyFrame(point))
             framePointer = pointer;
+        else if (!mouse)
+            tapsBegun.insert_or_assign(pointer, event);
     }
-    if (mouse || pointer != framePointer)
+    if (mouse)
         return;
+    const bool lifted = type == "pointerup" || type == "pointercancel";
+    if (pointer != framePointer) {
+        // The browser's to scroll or zoom the page by while it is down; lifted where the browser
+        // took it for neither, it was the program's: pressed where it went down, released where
+        // it came up.
+        const auto begun = tapsBegun.find(pointer);
+        if (begun == tapsBegun.end() || !lifted)
+            return;
+        const val down = begun->second;
+        tapsBegun.erase(begun);
+        if (type == "pointerup") {
+            passOnAsMouse(down, "pointerdown");
+            passOnAsMouse(event, "pointerup");
+        }
+        return;
+    }
     event.call<void>("stopPropagation");
     event.call<void>("preventDefault");
-    if (type == "pointerup" || type == "pointercancel")
+    if (lifted)
         framePointer = -1;
     passOnAsMouse(event, type == "pointercancel" ? "pointerup" : type);
+}
+
+// The page's touch listener, called before the page platform's own on the canvas: the program
+// takes fingers from the pointer listener alone. A finger on a frame moves the window, and the
+// page holds still under it.
+void takeTouch(val event)
+{
+    if (!onCanvas(event))
+        return;
+    event.call<void>("stopPropagation");
+    if (framePointer != -1 && event["cancelable"].as<bool>())
+        event.call<void>("preventDefault");
+}
+
+// The program has no use for the wheel: it is the browser's, to scroll the page by.
+void takeWheel(val event)
+{
+    if (onCanvas(event))
+        event.call<void>("stopPropagation");
 }
 
 // The page's key listener, called before the page platform's own on the canvas: a Tab that leaves
@@ -98,8 +144,7 @@ void takePointer(val event)
 void takeKey(val event)
 {
     if (event["key"].as<std::string>() != "Tab" || event["ctrlKey"].as<bool>() ||
-        event["altKey"].as<bool>() || event["metaKey"].as<bool>() ||
-        event["target"]["tagName"].as<std::string>() != "CANVAS")
+        event["altKey"].as<bool>() || event["metaKey"].as<bool>() || !onCanvas(event))
         return;
     switch (BrowserPage::tabStep(!event["shiftKey"].as<bool>())) {
     case BrowserPage::TabStep::Out:
@@ -163,6 +208,8 @@ EMSCRIPTEN_BINDINGS(bottle_page)
 {
     emscripten::function("bottleTakePointer", &takePointer);
     emscripten::function("bottleTakeKey", &takeKey);
+    emscripten::function("bottleTakeTouch", &takeTouch);
+    emscripten::function("bottleTakeWheel", &takeWheel);
     emscripten::function("bottleResized", &redrawAtNewRatio);
 }
 
@@ -186,6 +233,23 @@ void adapt(QApplication &application)
     val::global("document")
         .call<void>("addEventListener", val("keydown"), val::module_property("bottleTakeKey"),
                     val(true));
+    // Not passive, as a page's touch listeners are by default: the page is held still under a
+    // finger that moves a window.
+    val notPassive = val::object();
+    notPassive.set("capture", true);
+    notPassive.set("passive", false);
+    for (const char *type : {"touchstart", "touchmove", "touchend", "touchcancel"})
+        val::global("document")
+            .call<void>("addEventListener", val(type), val::module_property("bottleTakeTouch"),
+                        notPassive);
+    val::global("document")
+        .call<void>("addEventListener", val("wheel"), val::module_property("bottleTakeWheel"),
+                    val(true));
+    // Scrolled and pinched by a finger, but not zoomed by a double tap, which would be two taps
+    // on the program.
+    val::global("document")
+        .call<val>("querySelector", val("canvas"))["style"]
+        .set("touchAction", val("manipulation"));
     QObject::connect(QGuiApplication::primaryScreen(), &QScreen::availableGeometryChanged,
                      &application, &keepWindowsInside);
     // A zoom changes the page's size in its own pixels.

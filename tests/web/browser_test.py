@@ -1910,6 +1910,73 @@ class OnZoomedDesktopPage(InBrowser):
                 self.click_on_page((0, 0), frame_box((0, 0, *TEST_FRAME[2:])))
                 self.wait_for_note(CLOSED, timeout=10)
 
+    def test_scrolled_by_wheel_and_finger(self):
+        """At 300 % zoom and in a window of 320 × 480, where the page is smaller than the test
+        window, the wheel over the program and a finger's swipes on it scroll the page to the
+        window's lower right corner and to the licences' link; then a click or a tap on
+        «Выход» there reaches the program."""
+        driver = self.page.driver
+        # Where the client area lies in the frame.
+        inset = (self.page.client[0] - TEST_FRAME[0], self.page.client[1] - TEST_FRAME[1])
+        for case, size, zoom in (("300 %", DESKTOP, 3), ("320 × 480", (320, 480), 1)):
+            for hand in ("wheel", "finger"):
+                with self.subTest(case=case, hand=hand):
+                    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": round(size[0] / zoom), "height": round(size[1] / zoom),
+                        "deviceScaleFactor": zoom, "mobile": False})
+                    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                           {"enabled": hand == "finger", "maxTouchPoints": 1})
+                    driver.refresh()
+                    deadline = time.monotonic() + 120
+                    while not self.read_out("region"):
+                        self.assertLess(time.monotonic(), deadline, "the program did not start")
+                        time.sleep(0.3)
+                    self.page.settled()
+                    view = driver.execute_script("return [innerWidth, innerHeight]")
+                    # In the middle of the page's view: on the program's screen, on the window.
+                    middle = {"x": view[0] // 2, "y": view[1] // 2}
+                    for _ in range(10):
+                        if hand == "wheel":
+                            driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+                                "type": "mouseWheel", **middle, "deltaX": 100, "deltaY": 100})
+                        else:
+                            # Swipes up and to the left, each a third of the view in ten
+                            # steps (a browser keeps a swipe to its main direction).
+                            for across, down in ((1, 0), (0, 1)):
+                                swipe = [{"x": middle["x"] - step * across * view[0] // 30,
+                                          "y": middle["y"] - step * down * view[1] // 30}
+                                         for step in range(11)]
+                                for kind, points in (
+                                        ("touchStart", swipe[:1]),
+                                        *(("touchMove", [point]) for point in swipe[1:]),
+                                        ("touchEnd", [])):
+                                    driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                                           {"type": kind, "touchPoints": points})
+                        time.sleep(0.2)
+                    ends = driver.execute_script(
+                        "const page = document.documentElement;"
+                        "return [scrollX, scrollY, page.scrollWidth - innerWidth,"
+                        "        page.scrollHeight - innerHeight];")
+                    self.assertEqual(ends[:2], ends[2:], "not scrolled to the page's end")
+                    # The window is in the page's corner, and the link below the program.
+                    corner = [length - scrolled for length, scrolled
+                              in zip(TEST_FRAME[2:], ends[:2])]
+                    self.assertTrue(0 < corner[0] <= view[0] and 0 < corner[1] <= view[1],
+                                    f"the window's corner at {corner}, out of view")
+                    link = driver.execute_script(
+                        "const { left, top, right, bottom } ="
+                        "    document.getElementById('licences').getBoundingClientRect();"
+                        "return [left, top, right, bottom];")
+                    self.assertTrue(0 <= link[0] and 0 <= link[1] and link[2] <= view[0]
+                                    and link[3] <= view[1], f"the link at {link}, out of view")
+                    self.page.measure()
+                    button = [place + inset + offset - scrolled for place, inset, offset, scrolled
+                              in zip(self.page.kept_inside(TEST_FRAME), inset,
+                                     central(window_map.centre("BitBtn1")), ends[:2])]
+                    (self.page.tap if hand == "finger" else self.page.click)(
+                        self.page.on_screen(button))
+                    self.wait_for_note(CLOSED, timeout=10)
+
     def read_out(self, role, checked=False):
         """The nodes of that role in the page's accessibility tree (checked ones only, if so)."""
         return [node for node in self.page.driver.execute_cdp_cmd(
