@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -139,13 +140,31 @@ void takeWheel(val event)
         event.call<void>("stopPropagation");
 }
 
+// Whether Tab stops at a widget of a window, as Qt counts the controls it stops at.
+bool stopsTab(const QWidget *widget, const QWidget *window)
+{
+    const bool allControls =
+        QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls;
+    const Qt::FocusPolicy stop = allControls ? Qt::TabFocus : Qt::StrongFocus;
+    return (widget->focusPolicy() & stop) == stop && widget->isEnabled() &&
+           widget->isVisibleTo(window);
+}
+
+// A Tab or Shift+Tab pressed elsewhere in the page, which may bring the keyboard to the canvas.
+enum class TabInto { None, Forward, Backward };
+TabInto tabInto = TabInto::None;
+
 // The page's key listener, called before the page platform's own on the canvas: a Tab that leaves
 // the program is the browser's, one that has nowhere to go is nobody's.
 void takeKey(val event)
 {
     if (event["key"].as<std::string>() != "Tab" || event["ctrlKey"].as<bool>() ||
-        event["altKey"].as<bool>() || event["metaKey"].as<bool>() || !onCanvas(event))
+        event["altKey"].as<bool>() || event["metaKey"].as<bool>())
         return;
+    if (!onCanvas(event)) {
+        tabInto = event["shiftKey"].as<bool>() ? TabInto::Backward : TabInto::Forward;
+        return;
+    }
     switch (BrowserPage::tabStep(!event["shiftKey"].as<bool>())) {
     case BrowserPage::TabStep::Out:
         event.call<void>("stopPropagation");
@@ -157,6 +176,35 @@ void takeKey(val event)
     case BrowserPage::TabStep::Inside:
         break;
     }
+}
+
+// The keyboard brought to the canvas by Tab from elsewhere in the page starts at the program's
+// first control, by Shift+Tab at its last, as Tab into a window does: Qt's focus would be where it
+// left the program, at the end Tab left from.
+void takeFocus(val event)
+{
+    const TabInto into = std::exchange(tabInto, TabInto::None);
+    QWidget *window = QApplication::activeWindow();
+    if (into == TabInto::None || !onCanvas(event) || !window || QApplication::activePopupWidget())
+        return;
+    const bool forward = into == TabInto::Forward;
+    QWidget *end = nullptr;
+    for (QWidget *widget = window->nextInFocusChain(); widget != window;
+         widget = widget->nextInFocusChain()) {
+        if (!stopsTab(widget, window))
+            continue;
+        end = widget;
+        if (forward)
+            break;
+    }
+    if (end)
+        end->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+// A Tab that brought the keyboard nowhere (the browser kept it) brings nothing later.
+void forgetTab(val)
+{
+    tabInto = TabInto::None;
 }
 
 // Qt 6.4's page platform activates a window only when a widget in it takes the focus, which a
@@ -208,6 +256,8 @@ EMSCRIPTEN_BINDINGS(bottle_page)
 {
     emscripten::function("bottleTakePointer", &takePointer);
     emscripten::function("bottleTakeKey", &takeKey);
+    emscripten::function("bottleTakeFocus", &takeFocus);
+    emscripten::function("bottleForgetTab", &forgetTab);
     emscripten::function("bottleTakeTouch", &takeTouch);
     emscripten::function("bottleTakeWheel", &takeWheel);
     emscripten::function("bottleResized", &redrawAtNewRatio);
@@ -232,6 +282,12 @@ void adapt(QApplication &application)
                         val(true));
     val::global("document")
         .call<void>("addEventListener", val("keydown"), val::module_property("bottleTakeKey"),
+                    val(true));
+    val::global("document")
+        .call<void>("addEventListener", val("keyup"), val::module_property("bottleForgetTab"),
+                    val(true));
+    val::global("document")
+        .call<void>("addEventListener", val("focusin"), val::module_property("bottleTakeFocus"),
                     val(true));
     // Not passive, as a page's touch listeners are by default: the page is held still under a
     // finger that moves a window.
@@ -270,9 +326,6 @@ TabStep tabStep(bool forward)
         return TabStep::Inside;
     // The controls Tab stops at, as Qt counts them, before and after the focused one in the
     // window's tab order.
-    const bool allControls =
-        QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls;
-    const Qt::FocusPolicy stop = allControls ? Qt::TabFocus : Qt::StrongFocus;
     const QWidget *focus = window->focusWidget();
     bool afterFocus = !focus;
     int before = 0;
@@ -280,8 +333,7 @@ TabStep tabStep(bool forward)
     bool focusStops = false;
     for (const QWidget *widget = window->nextInFocusChain(); widget != window;
          widget = widget->nextInFocusChain()) {
-        const bool stops = (widget->focusPolicy() & stop) == stop && widget->isEnabled() &&
-                           widget->isVisibleTo(window);
+        const bool stops = stopsTab(widget, window);
         if (widget == focus) {
             afterFocus = true;
             focusStops = stops;

@@ -32,7 +32,8 @@ class QApplication;
 //   reaches a control, and never lets the keyboard leave the canvas (nor keeps it there where
 //   Tab reaches none). Tab goes through the program's controls, and from the last one (Shift+Tab
 //   from the first) the browser's Tab takes it out of the page; where there is no control, Tab
-//   does nothing, as on a desktop.
+//   does nothing, as on a desktop. Tab from elsewhere in the page into the program starts at its
+//   first control, Shift+Tab at its last.
 // - A screen reader finds nothing of the program in the canvas: a mirror of the shown windows in
 //   HTML (PageMirror) is its way in.
 // - A program in a page cannot end: Qt hands the event loop to the browser, and exec() never

@@ -1196,6 +1196,52 @@ class ForScreenReader(InBrowser):
         self.page.press(Keys.ESCAPE)
         self.wait_for(lambda page: not list(page.all("dialog")) and page.one("region", TITLE))
 
+    def test_tab_back_into_the_page(self):
+        """Out of the program by Tab and back in: Tab from what comes before it in the page starts
+        at its first control (row 1, where a digit chooses, and Tab goes on to row 2), Shift+Tab
+        from what comes after it at its last («Возврат», where Space gives a new test)."""
+        self.driver.execute_script(
+            "const program = document.getElementById('program');"
+            "for (const [place, where, id] of"
+            "     [[document.body, 'prepend', 'before'], [program, 'after', 'after']]) {"
+            "  const button = document.createElement('button');"
+            "  button.id = button.textContent = id;"
+            "  place[where](button);"
+            "}")
+
+        def focused_id():
+            return self.driver.execute_script("return document.activeElement.id")
+
+        def back_tab():
+            actions = ActionBuilder(self.driver)
+            actions.key_action.key_down(Keys.SHIFT).key_down(Keys.TAB).key_up(Keys.TAB) \
+                .key_up(Keys.SHIFT)
+            actions.perform()
+
+        for _ in range(10):
+            if focused_id() != "program":
+                break
+            self.page.press(Keys.TAB)
+        self.assertEqual(focused_id(), "after")
+        self.driver.execute_script("document.getElementById('before').focus()")
+        self.page.press(Keys.TAB)
+        self.assertEqual(focused_id(), "program")
+        self.page.press("2")
+        self.assert_rows((True, 2), (True, None), (False, None), (False, None))
+        self.page.press(Keys.TAB, "4")
+        self.assertEqual(focused_id(), "program", "Tab left the program from row 1")
+        self.assert_rows((True, 2), (True, 4), (True, None), (False, None))
+        for _ in range(10):
+            if focused_id() != "program":
+                break
+            back_tab()
+        self.assertEqual(focused_id(), "before")
+        self.driver.execute_script("document.getElementById('after').focus()")
+        back_tab()
+        self.assertEqual(focused_id(), "program")
+        self.page.press(Keys.SPACE)
+        self.assert_rows((True, None), (False, None), (False, None), (False, None))
+
     def test_lost_graphics_in_the_mirror(self):
         """The graphics lost with the test window alone, the rules window, the about window or the
         end notice open: a screen reader finds the page's note and «Начать заново», and nothing of
