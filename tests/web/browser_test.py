@@ -2016,7 +2016,8 @@ class OnZoomedDesktopPage(InBrowser):
                     self.assertTrue(0 <= link[0] and 0 <= link[1] and link[2] <= view[0]
                                     and link[3] <= view[1], f"the link at {link}, out of view")
                     self.page.measure()
-                    button = [place + inset + offset - scrolled for place, inset, offset, scrolled
+                    button = [start + within + offset - scrolled
+                              for start, within, offset, scrolled
                               in zip(self.page.kept_inside(TEST_FRAME), inset,
                                      central(window_map.centre("BitBtn1")), ends[:2])]
                     (self.page.tap if hand == "finger" else self.page.click)(
