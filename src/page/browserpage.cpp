@@ -13,6 +13,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -66,10 +68,18 @@ void passOnAsMouse(const val &event, const std::string &type)
     event["target"].call<bool>("dispatchEvent", val::global("PointerEvent").new_(val(type), init));
 }
 
+// Where each finger or pen that went down elsewhere went down, until it is lifted.
+std::map<int, val> tapsBegun;
+
+bool onCanvas(const val &event)
+{
+    return event["target"]["tagName"].as<std::string>() == "CANVAS";
+}
+
 // The page's pointer listener, called before the page platform's own on the canvas.
 void takePointer(val event)
 {
-    if (event["target"]["tagName"].as<std::string>() != "CANVAS")
+    if (!onCanvas(event))
         return;
     const std::string type = event["type"].as<std::string>();
     const bool mouse = event["pointerType"].as<std::string>() == "mouse";
@@ -83,24 +93,78 @@ void takePointer(val event)
         }
         if (!mouse && onAnyFrame(point))
             framePointer = pointer;
+        else if (!mouse)
+            tapsBegun.insert_or_assign(pointer, event);
     }
-    if (mouse || pointer != framePointer)
+    if (mouse)
         return;
+    const bool lifted = type == "pointerup" || type == "pointercancel";
+    if (pointer != framePointer) {
+        // The browser's to scroll or zoom the page by while it is down; lifted where the browser
+        // took it for neither, it was the program's: pressed where it went down, released where
+        // it came up.
+        const auto begun = tapsBegun.find(pointer);
+        if (begun == tapsBegun.end() || !lifted)
+            return;
+        const val down = begun->second;
+        tapsBegun.erase(begun);
+        if (type == "pointerup") {
+            passOnAsMouse(down, "pointerdown");
+            passOnAsMouse(event, "pointerup");
+        }
+        return;
+    }
     event.call<void>("stopPropagation");
     event.call<void>("preventDefault");
-    if (type == "pointerup" || type == "pointercancel")
+    if (lifted)
         framePointer = -1;
     passOnAsMouse(event, type == "pointercancel" ? "pointerup" : type);
 }
+
+// The page's touch listener, called before the page platform's own on the canvas: the program
+// takes fingers from the pointer listener alone. A finger on a frame moves the window, and the
+// page holds still under it.
+void takeTouch(val event)
+{
+    if (!onCanvas(event))
+        return;
+    event.call<void>("stopPropagation");
+    if (framePointer != -1 && event["cancelable"].as<bool>())
+        event.call<void>("preventDefault");
+}
+
+// The program has no use for the wheel: it is the browser's, to scroll the page by.
+void takeWheel(val event)
+{
+    if (onCanvas(event))
+        event.call<void>("stopPropagation");
+}
+
+// Whether Tab stops at a widget of a window, as Qt counts the controls it stops at.
+bool stopsTab(const QWidget *widget, const QWidget *window)
+{
+    const bool allControls =
+        QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls;
+    const Qt::FocusPolicy stop = allControls ? Qt::TabFocus : Qt::StrongFocus;
+    return (widget->focusPolicy() & stop) == stop && widget->isEnabled() &&
+           widget->isVisibleTo(window);
+}
+
+// A Tab or Shift+Tab pressed elsewhere in the page, which may bring the keyboard to the canvas.
+enum class TabInto { None, Forward, Backward };
+TabInto tabInto = TabInto::None;
 
 // The page's key listener, called before the page platform's own on the canvas: a Tab that leaves
 // the program is the browser's, one that has nowhere to go is nobody's.
 void takeKey(val event)
 {
     if (event["key"].as<std::string>() != "Tab" || event["ctrlKey"].as<bool>() ||
-        event["altKey"].as<bool>() || event["metaKey"].as<bool>() ||
-        event["target"]["tagName"].as<std::string>() != "CANVAS")
+        event["altKey"].as<bool>() || event["metaKey"].as<bool>())
         return;
+    if (!onCanvas(event)) {
+        tabInto = event["shiftKey"].as<bool>() ? TabInto::Backward : TabInto::Forward;
+        return;
+    }
     switch (BrowserPage::tabStep(!event["shiftKey"].as<bool>())) {
     case BrowserPage::TabStep::Out:
         event.call<void>("stopPropagation");
@@ -112,6 +176,35 @@ void takeKey(val event)
     case BrowserPage::TabStep::Inside:
         break;
     }
+}
+
+// The keyboard brought to the canvas by Tab from elsewhere in the page starts at the program's
+// first control, by Shift+Tab at its last, as Tab into a window does: Qt's focus would be where it
+// left the program, at the end Tab left from.
+void takeFocus(val event)
+{
+    const TabInto into = std::exchange(tabInto, TabInto::None);
+    QWidget *window = QApplication::activeWindow();
+    if (into == TabInto::None || !onCanvas(event) || !window || QApplication::activePopupWidget())
+        return;
+    const bool forward = into == TabInto::Forward;
+    QWidget *end = nullptr;
+    for (QWidget *widget = window->nextInFocusChain(); widget != window;
+         widget = widget->nextInFocusChain()) {
+        if (!stopsTab(widget, window))
+            continue;
+        end = widget;
+        if (forward)
+            break;
+    }
+    if (end)
+        end->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+// A Tab that brought the keyboard nowhere (the browser kept it) brings nothing later.
+void forgetTab(val)
+{
+    tabInto = TabInto::None;
 }
 
 // Qt 6.4's page platform activates a window only when a widget in it takes the focus, which a
@@ -133,6 +226,20 @@ public:
     }
 };
 
+// Qt 6.4's page platform draws a window again at a new pixel ratio (the page zoomed) only where
+// the window changes: the rest of it is its old picture, scaled. Every window is drawn again.
+qreal drawnAtRatio = 0;
+
+void redrawAtNewRatio(val)
+{
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    if (ratio == drawnAtRatio)
+        return;
+    drawnAtRatio = ratio;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->update();
+}
+
 void keepWindowsInside(const QRect &page)
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -149,6 +256,11 @@ EMSCRIPTEN_BINDINGS(bottle_page)
 {
     emscripten::function("bottleTakePointer", &takePointer);
     emscripten::function("bottleTakeKey", &takeKey);
+    emscripten::function("bottleTakeFocus", &takeFocus);
+    emscripten::function("bottleForgetTab", &forgetTab);
+    emscripten::function("bottleTakeTouch", &takeTouch);
+    emscripten::function("bottleTakeWheel", &takeWheel);
+    emscripten::function("bottleResized", &redrawAtNewRatio);
 }
 
 namespace BrowserPage {
@@ -171,8 +283,35 @@ void adapt(QApplication &application)
     val::global("document")
         .call<void>("addEventListener", val("keydown"), val::module_property("bottleTakeKey"),
                     val(true));
+    val::global("document")
+        .call<void>("addEventListener", val("keyup"), val::module_property("bottleForgetTab"),
+                    val(true));
+    val::global("document")
+        .call<void>("addEventListener", val("focusin"), val::module_property("bottleTakeFocus"),
+                    val(true));
+    // Not passive, as a page's touch listeners are by default: the page is held still under a
+    // finger that moves a window.
+    val notPassive = val::object();
+    notPassive.set("capture", true);
+    notPassive.set("passive", false);
+    for (const char *type : {"touchstart", "touchmove", "touchend", "touchcancel"})
+        val::global("document")
+            .call<void>("addEventListener", val(type), val::module_property("bottleTakeTouch"),
+                        notPassive);
+    val::global("document")
+        .call<void>("addEventListener", val("wheel"), val::module_property("bottleTakeWheel"),
+                    val(true));
+    // Scrolled and pinched by a finger, but not zoomed by a double tap, which would be two taps
+    // on the program.
+    val::global("document")
+        .call<val>("querySelector", val("canvas"))["style"]
+        .set("touchAction", val("manipulation"));
     QObject::connect(QGuiApplication::primaryScreen(), &QScreen::availableGeometryChanged,
                      &application, &keepWindowsInside);
+    // A zoom changes the page's size in its own pixels.
+    drawnAtRatio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    val::global("window").call<void>("addEventListener", val("resize"),
+                                     val::module_property("bottleResized"));
     new PageMirror(&application);
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, [] {
         val::global("window").call<bool>("dispatchEvent",
@@ -187,9 +326,6 @@ TabStep tabStep(bool forward)
         return TabStep::Inside;
     // The controls Tab stops at, as Qt counts them, before and after the focused one in the
     // window's tab order.
-    const bool allControls =
-        QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls;
-    const Qt::FocusPolicy stop = allControls ? Qt::TabFocus : Qt::StrongFocus;
     const QWidget *focus = window->focusWidget();
     bool afterFocus = !focus;
     int before = 0;
@@ -197,8 +333,7 @@ TabStep tabStep(bool forward)
     bool focusStops = false;
     for (const QWidget *widget = window->nextInFocusChain(); widget != window;
          widget = widget->nextInFocusChain()) {
-        const bool stops = (widget->focusPolicy() & stop) == stop && widget->isEnabled() &&
-                           widget->isVisibleTo(window);
+        const bool stops = stopsTab(widget, window);
         if (widget == focus) {
             afterFocus = true;
             focusStops = stops;

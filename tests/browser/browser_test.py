@@ -51,6 +51,10 @@ TEST_FRAME, RULES_FRAME, ABOUT_FRAME = (window_map.outer_geometry(form)
 SAME = 3.0
 # On a page the browser scales, the text's edges differ more (a window not there differs by 25).
 SAME_SCALED = 10.0
+# A part of a window drawn as on Linux on a page the browser scales down: its difference from the
+# Linux drawing scaled so is at most this share of a blank part's (up to 0.2 seen; a part missing
+# or cut differs by about 1, a picture left from another zoom, scaled, by 0.36 and more).
+DRAWN_ALIKE = 0.3
 # What the test window says: its title, its labels' texts and its rows' statements.
 TITLE = window_map.texts("bottle.ui", "windowTitle")["TForm1"]
 TEST_TEXTS = window_map.texts("bottle.ui")
@@ -112,6 +116,16 @@ def central_box(box):
 def central(point):
     """A point of the test window's central area, in its client area."""
     return point[0], point[1] + MENU
+
+
+# The test window's parts, each to be seen drawn on its own: the menu bar and every widget, as
+# boxes of its client area.
+PARTS = {"menu bar": MENU_BAR, **{name: central_box((x, y, x + width, y + height))
+                                  for name, (x, y, width, height)
+                                  in window_map.TEST_WINDOW.items()}}
+# The parts a test under way leaves as at the start.
+UNCHANGING = ("menu bar", "Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
+              "Button1", "BitBtn1")
 
 
 class Page:
@@ -186,6 +200,47 @@ class Page:
         # The page lays itself out for the new shape, and the program follows.
         self.settled()
         self.measure()
+
+    def zoom(self, zoom):
+        """The desktop page at a browser's zoom, or on a display scaled so: the same screen
+        showing as many page pixels fewer or more."""
+        size = [round(length / zoom) for length in DESKTOP]
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": size[0], "height": size[1], "deviceScaleFactor": zoom, "mobile": False})
+        deadline = time.monotonic() + 10
+        while self.driver.execute_script("return [innerWidth, innerHeight]") != size:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the page did not take the zoom of {zoom}")
+            time.sleep(0.2)
+        self.measure()
+
+    def unlike_parts(self, window, client, parts=tuple(PARTS)):
+        """The parts of the test window that are not drawn as the Linux build draws them, each
+        with how unlike they are: the Linux drawing laid on the page with its client area at
+        client (in the page's pixels) and scaled down as the browser shows the page's pixels on
+        a screen with fewer of them, each screen pixel taken between the four page pixels nearest
+        to its middle. How unlike a part is, is its mean difference from that, as a share of the
+        difference a blank part (the part's own background) would make; 0 is alike."""
+        if self.scale > 1:
+            raise ValueError("the program draws a page zoomed in at the zoom, not scaled up")
+        shown = self.settled()
+        page = Image.new("RGB", (client[0] + window.width, client[1] + window.height))
+        page.paste(window, client)
+        expected = page.transform(shown.size, Image.Transform.AFFINE,
+                                  (1 / self.scale, 0, 0, 0, 1 / self.scale, 0),
+                                  resample=Image.Resampling.BILINEAR)
+        unlike = {}
+        for name in parts:
+            left, top, right, bottom = PARTS[name]
+            box = [round(edge * self.scale) for edge in (client[0] + left, client[1] + top,
+                                                         client[0] + right, client[1] + bottom)]
+            part = expected.crop(box)
+            blank = Image.new("RGB", part.size, max(part.getcolors(part.width * part.height))[1])
+            share = (window_map.difference(shown.crop(box), part)
+                     / window_map.difference(blank, part))
+            if share > DRAWN_ALIKE:
+                unlike[name] = round(share, 2)
+        return unlike
 
     def find_test_window(self, window=START):
         """Where the test window is, wherever the page's changes of size have left it."""
@@ -1141,6 +1196,52 @@ class ForScreenReader(InBrowser):
         self.page.press(Keys.ESCAPE)
         self.wait_for(lambda page: not list(page.all("dialog")) and page.one("region", TITLE))
 
+    def test_tab_back_into_the_page(self):
+        """Out of the program by Tab and back in: Tab from what comes before it in the page starts
+        at its first control (row 1, where a digit chooses, and Tab goes on to row 2), Shift+Tab
+        from what comes after it at its last («Возврат», where Space gives a new test)."""
+        self.driver.execute_script(
+            "const program = document.getElementById('program');"
+            "for (const [place, where, id] of"
+            "     [[document.body, 'prepend', 'before'], [program, 'after', 'after']]) {"
+            "  const button = document.createElement('button');"
+            "  button.id = button.textContent = id;"
+            "  place[where](button);"
+            "}")
+
+        def focused_id():
+            return self.driver.execute_script("return document.activeElement.id")
+
+        def back_tab():
+            actions = ActionBuilder(self.driver)
+            actions.key_action.key_down(Keys.SHIFT).key_down(Keys.TAB).key_up(Keys.TAB) \
+                .key_up(Keys.SHIFT)
+            actions.perform()
+
+        for _ in range(10):
+            if focused_id() != "program":
+                break
+            self.page.press(Keys.TAB)
+        self.assertEqual(focused_id(), "after")
+        self.driver.execute_script("document.getElementById('before').focus()")
+        self.page.press(Keys.TAB)
+        self.assertEqual(focused_id(), "program")
+        self.page.press("2")
+        self.assert_rows((True, 2), (True, None), (False, None), (False, None))
+        self.page.press(Keys.TAB, "4")
+        self.assertEqual(focused_id(), "program", "Tab left the program from row 1")
+        self.assert_rows((True, 2), (True, 4), (True, None), (False, None))
+        for _ in range(10):
+            if focused_id() != "program":
+                break
+            back_tab()
+        self.assertEqual(focused_id(), "before")
+        self.driver.execute_script("document.getElementById('after').focus()")
+        back_tab()
+        self.assertEqual(focused_id(), "program")
+        self.page.press(Keys.SPACE)
+        self.assert_rows((True, None), (False, None), (False, None), (False, None))
+
     def test_lost_graphics_in_the_mirror(self):
         """The graphics lost with the test window alone, the rules window, the about window or the
         end notice open: a screen reader finds the page's note and «Начать заново», and nothing of
@@ -1733,6 +1834,94 @@ class OnLandscapePhone(OnPhone):
     viewport = (PHONE[1], PHONE[0])
 
 
+class OnZoomedOutDesktopPage(InBrowser):
+    """A desktop browser zoomed out, or a display scaled below 1: more of the page's pixels than
+    the screen has. The browser scales the page's pixels down, and the program's with them."""
+
+    def setUp(self):
+        super().setUp()
+        # Where the client area lies in the frame, in the page's pixels.
+        self.inset = tuple(client - frame
+                           for client, frame in zip(self.page.client, TEST_FRAME[:2]))
+
+    def client_at(self, place):
+        """The test window's client area, in the page's pixels, for its frame at place."""
+        return tuple(start + inset for start, inset in zip(place, self.inset))
+
+    def program_screen(self):
+        """The program's screen (the canvas), in the page's own pixels."""
+        return self.page.driver.execute_script(
+            "const { width, height } = document.getElementById('program')"
+            "    .getBoundingClientRect();"
+            "return [width, height];")
+
+    def test_window_whole_opened_zoomed_out(self):
+        """The page opened at 90 %, 80 %, 67 %, 50 % and 25 %: the test window at its designed
+        place, every part of it drawn as on Linux, scaled as the browser scales the page."""
+        for zoom in (0.9, 0.8, 0.67, 0.5, 0.25):
+            with self.subTest(zoom=zoom):
+                self.page.zoom(zoom)
+                self.page.driver.refresh()
+                self.page.wait_for_program()
+                self.assertEqual(self.page.unlike_parts(START, self.client_at(TEST_FRAME[:2])),
+                                 {})
+
+    def test_zoom_changed_mid_test(self):
+        """Zoomed out and in while a test is under way and after it has ended: at each zoom
+        every part of the window is drawn again, as on Linux where the browser scales the page
+        and as on a page opened at that zoom where it is zoomed in, and the test goes on by
+        clicks at each zoom."""
+        place = TEST_FRAME[:2]
+
+        def find_test_window():
+            nonlocal place
+            # Moved inside a program's screen that has become smaller than it, as on a small
+            # screen; left there when it grows again.
+            place = tuple(max(0, min(start, room - length)) for start, length, room
+                          in zip(place, TEST_FRAME[2:], self.program_screen()))
+            self.page.client, _ = self.page.find(HEADING, place)
+
+        self.rate(1, 3)
+        self.rate(2, 3)
+        self.page.zoom(0.8)
+        find_test_window()
+        with self.subTest(zoom=0.8):
+            self.assertEqual(self.page.unlike_parts(START, self.client_at(place), UNCHANGING),
+                             {})
+        self.rate(3, 3)
+        self.page.zoom(1.5)
+        find_test_window()
+        zoomed_in = self.page.settled()
+        zoomed_in_client = self.page.client
+        self.rate(4, 3)
+        self.dismiss_notice()
+        for zoom in (0.5, 0.25, 1):
+            with self.subTest(zoom=zoom):
+                self.page.zoom(zoom)
+                find_test_window()
+                self.assertEqual(self.page.unlike_parts(reference("verdict-3.png"),
+                                                        self.client_at(place)), {})
+        # The page opened at that zoom in: its window, as the program draws it there, at the
+        # same place.
+        self.page.zoom(1.5)
+        self.page.driver.refresh()
+        deadline = time.monotonic() + 120
+        while self.page.note() is not None:
+            self.assertLess(time.monotonic(), deadline, "the program did not start")
+            time.sleep(0.3)
+        find_test_window()
+        opened = self.page.settled()
+        with self.subTest(zoom=1.5):
+            for name in UNCHANGING:
+                box = [round(edge * self.page.scale) for edge in PARTS[name]]
+                self.assertLess(window_map.difference(
+                    zoomed_in.crop((zoomed_in_client[0] + box[0], zoomed_in_client[1] + box[1],
+                                    zoomed_in_client[0] + box[2], zoomed_in_client[1] + box[3])),
+                    opened.crop((self.page.client[0] + box[0], self.page.client[1] + box[1],
+                                 self.page.client[0] + box[2], self.page.client[1] + box[3]))),
+                    SAME, name)
+
+
 class OnZoomedDesktopPage(InBrowser):
     def test_whole_window_at_high_zoom(self):
         """A desktop browser zoomed to 250 % and 300 %: the page scrolls to the whole test window,
@@ -1766,6 +1955,74 @@ class OnZoomedDesktopPage(InBrowser):
                                 "«Возврат» gave no fresh test")
                 self.click_on_page((0, 0), frame_box((0, 0, *TEST_FRAME[2:])))
                 self.wait_for_note(CLOSED, timeout=10)
+
+    def test_scrolled_by_wheel_and_finger(self):
+        """At 300 % zoom and in a window of 320 × 480, where the page is smaller than the test
+        window, the wheel over the program and a finger's swipes on it scroll the page to the
+        window's lower right corner and to the licences' link; then a click or a tap on
+        «Выход» there reaches the program."""
+        driver = self.page.driver
+        # Where the client area lies in the frame.
+        inset = (self.page.client[0] - TEST_FRAME[0], self.page.client[1] - TEST_FRAME[1])
+        for case, size, zoom in (("300 %", DESKTOP, 3), ("320 × 480", (320, 480), 1)):
+            for hand in ("wheel", "finger"):
+                with self.subTest(case=case, hand=hand):
+                    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": round(size[0] / zoom), "height": round(size[1] / zoom),
+                        "deviceScaleFactor": zoom, "mobile": False})
+                    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                           {"enabled": hand == "finger", "maxTouchPoints": 1})
+                    driver.refresh()
+                    deadline = time.monotonic() + 120
+                    while not self.read_out("region"):
+                        self.assertLess(time.monotonic(), deadline, "the program did not start")
+                        time.sleep(0.3)
+                    self.page.settled()
+                    view = driver.execute_script("return [innerWidth, innerHeight]")
+                    # In the middle of the page's view: on the program's screen, on the window.
+                    middle = {"x": view[0] // 2, "y": view[1] // 2}
+                    for _ in range(10):
+                        if hand == "wheel":
+                            driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+                                "type": "mouseWheel", **middle, "deltaX": 100, "deltaY": 100})
+                        else:
+                            # Swipes up and to the left, each a third of the view in ten
+                            # steps (a browser keeps a swipe to its main direction).
+                            for across, down in ((1, 0), (0, 1)):
+                                swipe = [{"x": middle["x"] - step * across * view[0] // 30,
+                                          "y": middle["y"] - step * down * view[1] // 30}
+                                         for step in range(11)]
+                                for kind, points in (
+                                        ("touchStart", swipe[:1]),
+                                        *(("touchMove", [point]) for point in swipe[1:]),
+                                        ("touchEnd", [])):
+                                    driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                                           {"type": kind, "touchPoints": points})
+                        time.sleep(0.2)
+                    ends = driver.execute_script(
+                        "const page = document.documentElement;"
+                        "return [scrollX, scrollY, page.scrollWidth - innerWidth,"
+                        "        page.scrollHeight - innerHeight];")
+                    self.assertEqual(ends[:2], ends[2:], "not scrolled to the page's end")
+                    # The window is in the page's corner, and the link below the program.
+                    corner = [length - scrolled for length, scrolled
+                              in zip(TEST_FRAME[2:], ends[:2])]
+                    self.assertTrue(0 < corner[0] <= view[0] and 0 < corner[1] <= view[1],
+                                    f"the window's corner at {corner}, out of view")
+                    link = driver.execute_script(
+                        "const { left, top, right, bottom } ="
+                        "    document.getElementById('licences').getBoundingClientRect();"
+                        "return [left, top, right, bottom];")
+                    self.assertTrue(0 <= link[0] and 0 <= link[1] and link[2] <= view[0]
+                                    and link[3] <= view[1], f"the link at {link}, out of view")
+                    self.page.measure()
+                    button = [start + within + offset - scrolled
+                              for start, within, offset, scrolled
+                              in zip(self.page.kept_inside(TEST_FRAME), inset,
+                                     central(window_map.centre("BitBtn1")), ends[:2])]
+                    (self.page.tap if hand == "finger" else self.page.click)(
+                        self.page.on_screen(button))
+                    self.wait_for_note(CLOSED, timeout=10)
 
     def read_out(self, role, checked=False):
         """The nodes of that role in the page's accessibility tree (checked ones only, if so)."""
