@@ -18,10 +18,12 @@ site="$build/site"
 
 source "$root/tools/packages.sh"
 # What the build needs (Qt's host tools come from Debian's Qt; patch for the change made to Qt's
-# source, brotli for the site's compressed files, git for the program's source in it), and what
+# source, brotli for the site's compressed files, git for the program's source in it, fonttools to
+# cut the carried fonts down to the characters the program shows), and what
 # the tests in the browser need: Chromium, its WebDriver and Selenium, and an X server to take the
 # Linux build's pictures on.
 web_packages=(emscripten ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev patch brotli git
+    python3-fonttools
     chromium chromium-driver python3-selenium python3-pil xvfb xdotool x11-apps netpbm)
 
 source "$root/tools/qt-source.sh"
@@ -77,7 +79,8 @@ qt_toolchain() {
 build_program() {
     forget_build_of_other_qt
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DBUILD_TESTING=OFF >/dev/null
+        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DBUILD_TESTING=OFF \
+        -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
     cmake --build "$build" --parallel "$jobs"
 }
 
