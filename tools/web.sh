@@ -7,8 +7,10 @@
 #   web.sh             build, then test in headless Chromium
 #   web.sh --no-tests  build only
 #   web.sh serve       build, then serve the site on 127.0.0.1 until stopped
-#   web.sh bench [N]   build, then measure the first paint and the download against a small Qt
-#                      program in the same page (bench/web_floor.cpp), N times each
+#   web.sh bench [N [SITE...]]  build, then measure the first paint (of a first visit and of
+#                      the next, unthrottled and on a phone's line) and the download against a
+#                      small Qt program in the same page (bench/web_floor.cpp), and against other
+#                      builds' sites (SITE: say the last release's build-web/site), N times each
 set -euo pipefail
 mode=${1-test}
 
@@ -144,7 +146,12 @@ bench)
     cp "$build/bench/web_floor.js" "$floor_files/bottle.js"
     cp "$build/bench/web_floor.wasm" "$floor_files/bottle.wasm"
     /usr/bin/python3 "$root/tools/seal-site.py" "$floor_files" "$build/floor-site" >/dev/null
-    /usr/bin/python3 "$root/bench/web_bench.py" "$site" "$build/floor-site" "${2:-3}"
+    others=()
+    for other in "${@:3}"; do
+        others+=("$(realpath "$other")")
+    done
+    /usr/bin/python3 "$root/bench/web_bench.py" "$site" "$build/floor-site" "${2:-3}" \
+        "${others[@]}"
     ;;
 --no-tests) ;;
 *)
