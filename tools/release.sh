@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# A release of this repository's last commit: the Debian package (for the Debian it is built on)
-# and the Windows zip and installer, built from a clean clone into dist/ (or the folder given),
-# with their SHA256SUMS. The same commit gives the same bytes wherever and whenever it is built:
-# every time recorded is the commit's (SOURCE_DATE_EPOCH, unless it is set) and no build path is
-# kept. First the test command runs on fresh Debian 12 and 13 (tools/test-on-debian.sh), which
-# --pack-only leaves out.
+# A release of this repository's last commit: the Debian package (for the Debian it is built on),
+# the Windows zip and installer and the site for web browsers (tools/web.sh, as one archive),
+# built from a clean clone into dist/ (or the folder given), with their SHA256SUMS. The same
+# commit gives the same bytes wherever and whenever it is built: every time recorded is the
+# commit's (SOURCE_DATE_EPOCH, unless it is set) and no build path is kept. First the test
+# command runs on fresh Debian 12 and 13 (tools/test-on-debian.sh), which --pack-only leaves out.
 #   release.sh [--pack-only] [DIST]
 set -euo pipefail
 
@@ -36,10 +36,16 @@ cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build "$tree/build" --parallel "$(nproc)" >/dev/null
 (cd "$tree/build" && cpack -G DEB -B "$work/deb" >/dev/null)
 bash "$tree/tools/steps/pack-windows.sh"
+# The site's files in one order, with the commit's time, no owners and the modes git gives.
+bash "$tree/tools/web.sh" --no-tests
+version=$(sed -n 's/^project(bottle VERSION \([0-9.]*\).*/\1/p' "$tree/CMakeLists.txt")
+tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+    --mode=u+rwX,go+rX,go-w -C "$tree/build-web" -cf - site |
+    gzip -9n >"$work/pol-butylki-$version-site.tar.gz"
 
 mkdir -p "$dist"
-rm -f "$dist"/*.deb "$dist"/*.zip "$dist"/*.exe "$dist/SHA256SUMS"
+rm -f "$dist"/*.deb "$dist"/*.zip "$dist"/*.exe "$dist"/*-site.tar.gz "$dist/SHA256SUMS"
 cp "$work"/deb/*.deb "$tree"/build-windows/pol-butylki-*-win64.zip \
-    "$tree"/build-windows/pol-butylki-*-setup.exe "$dist/"
-(cd "$dist" && sha256sum -- *.deb *.zip *.exe >SHA256SUMS)
+    "$tree"/build-windows/pol-butylki-*-setup.exe "$work"/pol-butylki-*-site.tar.gz "$dist/"
+(cd "$dist" && sha256sum -- *.deb *.zip *.exe *-site.tar.gz >SHA256SUMS)
 echo "release.sh: $dist" >&2

@@ -7,8 +7,10 @@
 #   web.sh             build, then test in headless Chromium
 #   web.sh --no-tests  build only
 #   web.sh serve       build, then serve the site on 127.0.0.1 until stopped
-#   web.sh bench [N]   build, then measure the first paint and the download against a small Qt
-#                      program in the same page (bench/web_floor.cpp), N times each
+#   web.sh bench [N [SITE...]]  build, then measure the first paint (of a first visit and of
+#                      the next, unthrottled and on a phone's line) and the download against a
+#                      small Qt program in the same page (bench/web_floor.cpp), and against other
+#                      builds' sites (SITE: say the last release's build-web/site), N times each
 set -euo pipefail
 mode=${1-test}
 
@@ -18,10 +20,12 @@ site="$build/site"
 
 source "$root/tools/lib/packages.sh"
 # What the build needs (Qt's host tools come from Debian's Qt; patch for the change made to Qt's
-# source, brotli for the site's compressed files, git for the program's source in it), and what
+# source, brotli for the site's compressed files, git for the program's source in it, fonttools to
+# cut the carried fonts down to the characters the program shows), and what
 # the tests in the browser need: Chromium, its WebDriver and Selenium, and an X server to take the
 # Linux build's pictures on.
 web_packages=(emscripten ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev patch brotli git
+    python3-fonttools
     chromium chromium-driver python3-selenium python3-pil xvfb xdotool x11-apps netpbm)
 
 source "$root/tools/lib/qt-source.sh"
@@ -77,7 +81,8 @@ qt_toolchain() {
 build_program() {
     forget_build_of_other_qt
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DBUILD_TESTING=OFF >/dev/null
+        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DBUILD_TESTING=OFF \
+        -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
     cmake --build "$build" --parallel "$jobs"
 }
 
@@ -141,7 +146,12 @@ bench)
     cp "$build/bench/web_floor.js" "$floor_files/bottle.js"
     cp "$build/bench/web_floor.wasm" "$floor_files/bottle.wasm"
     /usr/bin/python3 "$root/tools/steps/seal-site.py" "$floor_files" "$build/floor-site" >/dev/null
-    /usr/bin/python3 "$root/bench/web_bench.py" "$site" "$build/floor-site" "${2:-3}"
+    others=()
+    for other in "${@:3}"; do
+        others+=("$(realpath "$other")")
+    done
+    /usr/bin/python3 "$root/bench/web_bench.py" "$site" "$build/floor-site" "${2:-3}" \
+        "${others[@]}"
     ;;
 --no-tests) ;;
 *)
