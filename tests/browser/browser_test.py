@@ -75,6 +75,11 @@ NO_WEBASSEMBLY = ("Этот браузер не может показать те
 NO_WEBGL = ("Этот браузер не может показать тест: ему нужен WebGL, а в этом браузере его нет или "
             "он выключен. Откройте страницу в другом браузере или включите в этом ускорение "
             "графики.")
+SITE_FAILED = ("Тест не загрузился: сайт ответил ошибкой и не отдал файл программы. Попробуйте ещё "
+               "раз через несколько минут: нажмите «Повторить».")
+FROM_DISK = ("Тест нельзя открыть из файла на диске: браузер запускает его только с веб-сервера. "
+             "Откройте его по адресу сайта (http:// или https://).")
+CRASHED = "Тест прервался из-за ошибки. Нажмите «Повторить», чтобы начать его снова."
 WITHOUT_SCRIPTS = ("Тест работает в браузере, только когда в нём включён JavaScript. Включите "
                    "его и обновите страницу.")
 LOST = "Браузер отключил графику страницы, и тест не может рисоваться дальше."
@@ -1085,6 +1090,77 @@ class ForScreenReader(InBrowser):
                     time.sleep(0.2)
                 self.assertEqual(self.page.note(), CLOSED)
 
+    def hold(self, key, repeats=8, then=None):
+        """A key held down, as the browser gets it from a keyboard: pressed, then repeated
+        (marked so), then released; then() done between the press and the repeats."""
+        code, number, text = {"Enter": ("Enter", 13, "\r"), "1": ("Digit1", 49, "1")}[key]
+        def send(kind, repeat=False):
+            event = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": number,
+                     "nativeVirtualKeyCode": number, "autoRepeat": repeat}
+            if kind == "keyDown":
+                event["text"] = text
+            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", event)
+        send("keyDown")
+        if then:
+            then()
+        # As long as a keyboard waits before it repeats, then as fast as it repeats.
+        time.sleep(0.5)
+        for _ in range(repeats):
+            send("keyDown", repeat=True)
+            time.sleep(0.03)
+        send("keyUp")
+
+    def test_held_key_decides_once(self):
+        """Enter held on the end notice closes it and presses nothing after, on the canvas and
+        in the mirror; held on «Снова» (the menu's, or the mirror's), it starts the test again
+        and chooses nothing in it; held on «Начать заново», it gives a fresh test. A key held
+        decides once, as on the desktop."""
+        answered = [(False, 3)] * 4
+        fresh = [(True, None)] + [(False, None)] * 3
+        for case in ("notice, canvas", "notice, mirror", "«Снова», canvas", "«Снова», mirror",
+                     "«Начать заново»"):
+            with self.subTest(case):
+                self.driver.refresh()
+                self.wait_for(lambda page: page.one("region", TITLE), timeout=120)
+                self.page.wait_for_program()
+                then, expected = None, fresh
+                if case.startswith("notice"):
+                    if case.endswith("canvas"):
+                        self.page.press("3", Keys.TAB, "3", Keys.TAB, "3", Keys.TAB, "3")
+                        self.wait_for(lambda page: page.one("alertdialog"))
+                    else:
+                        for row in range(1, 5):
+                            self.activate(self.row(self.read(), row).one("radio", "3"))
+                        self.wait_for(lambda page: page.one("alertdialog"))
+                        self.focus_on(self.read().one("alertdialog").one("button", "OK"))
+                        self.wait_for_focus("button", "OK", lambda page, node: True)
+                    expected = answered
+                elif case.startswith("«Снова»"):
+                    self.page.press("2")
+                    self.assert_rows((True, 2), (True, None), (False, None), (False, None))
+                    if case.endswith("canvas"):
+                        self.page.press(Keys.F10)
+                    else:
+                        self.focus_on(self.read().one("menuitem", "Снова"))
+                else:
+                    self.page.press("2")
+                    self.menu("Выход")
+                    self.wait_for(lambda page: self.page.note() == CLOSED)
+                    self.assertEqual(self.driver.execute_script("return document.activeElement.id"),
+                                     "again")
+                    # The page loaded again, the program started and took the keyboard while the
+                    # key was held.
+                    def then():
+                        self.wait_for(lambda page: page.one("region", TITLE), timeout=120)
+                        self.page.wait_for_program()
+                        self.assert_keyboard_on_program()
+                self.hold("Enter", then=then)
+                self.page.settled()
+                self.assert_rows(*expected)
+                self.assertEqual(list(self.read().all("alertdialog")), [])
+                if case.startswith("notice"):
+                    self.assert_verdict(3)
+
     def test_escape_as_a_window_opens(self):
         """Escape pressed the moment a mirrored command has opened its window, before the program
         has made the window active (in the same turn of the page's events): the page's focus is
@@ -1099,6 +1175,19 @@ class ForScreenReader(InBrowser):
                                  "}")
                     self.wait_for(lambda page: not list(page.all("dialog"))
                                   and page.one("region", TITLE))
+
+    def test_key_and_activation_in_one_turn(self):
+        """Tab pressed in the mirror and Enter's activation after it in the same turn of the page's
+        events (keys typed faster than the program idles): the page's focus has moved to row 2
+        with Qt's already, and the activation chooses there."""
+        self.activate(self.row(self.read(), 1).one("radio", "3"))
+        self.assert_rows((True, 3), (True, None), (False, None), (False, None))
+        self.wait_for_focus("radio", "3", lambda page, node: True)
+        self.call_on(self.row(self.read(), 1).one("radio", "3"),
+                     "function() { this.dispatchEvent(new KeyboardEvent("
+                     "  'keydown', {key: 'Tab', bubbles: true, cancelable: true}));"
+                     "  document.activeElement.click(); }")
+        self.assert_rows((True, 3), (True, 1), (True, None), (False, None))
 
     def test_focus_stays_on_what_was_activated(self):
         """A rating activated in the mirror keeps the page's focus, and Qt's focus follows it
@@ -1345,15 +1434,34 @@ class ForScreenReader(InBrowser):
                               and page.one("region", TITLE))
 
 
+def undecodable(path, found={}):
+    """A file's brotli form with one byte changed where the change makes it undecodable."""
+    if path not in found:
+        data = bytearray(pathlib.Path(path + ".br").read_bytes())
+        for place in range(len(data) // 2, len(data)):
+            data[place] ^= 0x5a
+            if subprocess.run(["brotli", "--test", "-"], input=data,
+                              stderr=subprocess.DEVNULL).returncode != 0:
+                break
+            data[place] ^= 0x5a
+        found[path] = bytes(data)
+    return found[path]
+
+
 class FaultySite(serve.SiteHandler):
-    """The site, with the files named in the server's missing answered 404 Not Found, and those
-    in its cut sent short (their length announced in full, the connection closed after as many
-    bytes as given). Those in its spoilt are sent whole but not as built: "short", their first
-    half (as a server does while the file is being uploaded), or "corrupt", some bytes changed;
-    those in its stalled get their headers and then nothing until its released is set; the page
-    is answered with page_status where one is given; and when the service worker asks for the
-    page, the site is replaced by the folder in replace_when_kept first. Every path asked for
-    is noted in its asked."""
+    """The site, with the files named in the server's missing answered 404 Not Found, those in
+    its erring answered with the error given, and those in its cut sent short (their length
+    announced in full, the connection closed after as many bytes as given). Those in its spoilt
+    are sent whole but not as built: "short", their first half (as a server does while the file
+    is being uploaded), or "corrupt", some bytes changed; "compressed", their brotli form with a
+    byte changed that makes it undecodable (the plain form whole), or "compressed and corrupt",
+    both spoilt. Those in its stalled get their headers and then nothing until its released is
+    set, and while its silent is "nothing" or "headers", every request gets that until then (a
+    captive portal, a dead mobile link); those in its paced are sent in parts with silence
+    between them (as many parts, so many seconds); those in its spoilt_for_worker are sent
+    corrupt to the service worker alone; with its no_store, no answer is to be kept. The page is answered with page_status where
+    one is given; and when the service worker asks for the page, the site is replaced by the
+    folder in replace_when_kept first. Every path asked for is noted in its asked."""
 
     def send_head(self):
         self.server.asked.append(self.path)
@@ -1363,11 +1471,31 @@ class FaultySite(serve.SiteHandler):
                 self.headers.get("Sec-Fetch-Mode") != "navigate":
             self.server.folder = self.directory = self.server.replace_when_kept
             self.server.replace_when_kept = None
+        if self.server.silent:
+            if self.server.silent == "headers":
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html" if page else self.guess_type(name))
+                self.send_header("Content-Length", "1000000")
+                self.end_headers()
+                self.wfile.flush()
+            self.server.released.wait(120)
+            return None
         if page and self.server.page_status:
             self.send_error(self.server.page_status)
             return None
-        if name in self.server.spoilt:
-            return self.send_spoilt(self.server.spoilt[name])
+        spoilt = self.server.spoilt.get(name)
+        if spoilt and spoilt.startswith("compressed"):
+            if "br" in self.headers.get("Accept-Encoding", ""):
+                return self.send_undecodable()
+            spoilt = "corrupt" if spoilt.endswith("corrupt") else None
+        if name in self.server.erring:
+            self.send_error(self.server.erring[name])
+            return None
+        if name in self.server.spoilt_for_worker and \
+                self.headers.get("Referer", "").endswith("/service-worker.js"):
+            spoilt = "corrupt"
+        if spoilt:
+            return self.send_spoilt(spoilt)
         if name in self.server.stalled:
             self.send_response(200)
             self.send_header("Content-Type", self.guess_type(self.path))
@@ -1383,7 +1511,24 @@ class FaultySite(serve.SiteHandler):
         if file and name in self.server.cut:
             with file:
                 return io.BytesIO(file.read(self.server.cut[name]))
+        if file and name in self.server.paced:
+            return Paced(file, *self.server.paced[name])
         return file
+
+    def send_response(self, code, message=None):
+        super().send_response(code, message)
+        if self.server.no_store:
+            self.send_header("Cache-Control", "no-store")
+
+    def send_undecodable(self):
+        path = self.translate_path(self.path)
+        data = undecodable(path)
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "br")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        return io.BytesIO(data)
 
     def send_spoilt(self, how):
         with open(self.translate_path(self.path), "rb") as file:
@@ -1398,6 +1543,26 @@ class FaultySite(serve.SiteHandler):
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         return io.BytesIO(data)
+
+
+class Paced:
+    """A file read in parts, the server silent for a while before each but the first."""
+
+    def __init__(self, file, parts, pause):
+        self.file, self.pause = file, pause
+        self.part = os.fstat(file.fileno()).st_size // parts + 1
+        self.left = self.part
+
+    def read(self, size=-1):
+        if self.left == 0:
+            time.sleep(self.pause)
+            self.left = self.part
+        data = self.file.read(min(size, self.left) if size > 0 else self.left)
+        self.left -= len(data)
+        return data
+
+    def close(self):
+        self.file.close()
 
 
 # Each state of the page's loading words and bar, as the page shows it.
@@ -1427,15 +1592,42 @@ RECORD_WORKER = """
 """
 
 
+def kept_name(build, folder="/"):
+    """The name a site's service worker keeps a build under: the build's and the site's folder's."""
+    return f"bottle-{build} {folder}"
+
+
+# The browser's clock, made to fail once under one of the program's timers when told to: an error
+# nothing in the program catches.
+BREAKABLE_CLOCK = """
+    const now = performance.now.bind(performance);
+    const setTimer = window.setTimeout;
+    let inTimer = false;
+    window.setTimeout = (callback, ...rest) => setTimer(typeof callback != 'function' ? callback
+        : (...given) => {
+            inTimer = true;
+            try { return callback(...given); } finally { inTimer = false; }
+        }, ...rest);
+    performance.now = () => {
+        if (window.breakClock && inTimer) {
+            window.breakClock = false;
+            throw new Error('the clock broke');
+        }
+        return now();
+    };
+"""
+
+
 class AsWebApp(InBrowser):
     """The site as a web app: its loading, its failures, installed and opened without a network,
     a new build in place of the old."""
 
     def setUp(self):
         self.server = serve.site_server(str(SITE), FaultySite)
-        self.server.missing, self.server.cut = set(), {}
+        self.server.missing, self.server.cut, self.server.erring = set(), {}, {}
         self.server.spoilt, self.server.stalled, self.server.released = {}, set(), threading.Event()
-        self.server.page_status = self.server.replace_when_kept = None
+        self.server.paced, self.server.spoilt_for_worker, self.server.no_store = {}, set(), False
+        self.server.page_status = self.server.replace_when_kept = self.server.silent = None
         self.server.asked = []
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.addCleanup(self.server.released.set)
@@ -1484,6 +1676,10 @@ class AsWebApp(InBrowser):
         self.assertEqual(values, sorted(values), "the bar went back")
         self.assertGreaterEqual(len({value for value in values if 0 < value < 100}), 5, shown)
         self.assertIn((100, "Запуск…"), shown)
+        # The words say the tenths received, never more: «Запуск…» only with all of it.
+        self.assertEqual([words for value, words in shown if value > 0],
+                         [f"Загрузка: {int(value) // 10 * 10} %" if value < 100 else "Запуск…"
+                          for value, _ in shown if value > 0])
         self.assertTrue({f"Загрузка: {tenth} %" for tenth in (10, 50, 90)}
                         <= {words for _, words in shown}, shown)
         self.assertIsNotNone(status, "no moment with the bar half way")
@@ -1508,28 +1704,106 @@ class AsWebApp(InBrowser):
     def test_failed_load_and_again(self):
         """A file of the program missing from the site, or its download cut: the page says so in
         its own words and offers «Повторить», which starts the test once the site is whole."""
-        cases = {"bottle.js missing": ({"bottle.js"}, {}),
-                 "bottle.wasm missing": ({"bottle.wasm"}, {}),
-                 "bottle.wasm cut after 2 MB": (set(), {"bottle.wasm": 2_000_000})}
-        for case, (missing, cut) in cases.items():
+        cases = {"bottle.js missing": ({"bottle.js"}, {}, {}, NOT_LOADED),
+                 "bottle.wasm missing": ({"bottle.wasm"}, {}, {}, NOT_LOADED),
+                 "bottle.wasm cut after 2 MB": (set(), {"bottle.wasm": 2_000_000}, {},
+                                                NOT_LOADED),
+                 "bottle.wasm answered 500": (set(), {}, {"bottle.wasm": 500}, SITE_FAILED),
+                 "bottle.js answered 503": (set(), {}, {"bottle.js": 503}, SITE_FAILED)}
+        for case, (missing, cut, erring, words) in cases.items():
             with self.subTest(case):
-                self.server.missing, self.server.cut = missing, cut
+                self.server.missing, self.server.cut, self.server.erring = missing, cut, erring
                 # A first visit each time: the site kept by its service worker from the last
                 # would load without the server.
                 self.driver = self.start_browser()
                 self.open_program(self.driver, self.address, wait_for_program=False)
                 deadline = time.monotonic() + 60
-                while self.page.note() != NOT_LOADED and time.monotonic() < deadline:
+                while self.page.note() != words and time.monotonic() < deadline:
                     time.sleep(0.2)
-                self.assertEqual(self.page.note(), NOT_LOADED)
+                self.assertEqual(self.page.note(), words)
                 again = self.driver.find_element(By.ID, "again")
                 self.assertTrue(again.is_displayed())
                 self.assertEqual(again.text, "Повторить")
                 self.assertFalse(self.driver.find_element(By.ID, "program").is_displayed())
-                self.server.missing, self.server.cut = set(), {}
+                # One link to the licences, the page's words' own.
+                links = [node for node in self.driver.execute_cdp_cmd(
+                             "Accessibility.getFullAXTree", {})["nodes"]
+                         if not node.get("ignored") and node.get("role", {}).get("value") == "link"
+                         and node.get("name", {}).get("value") == "Лицензии"]
+                self.assertEqual(len(links), 1, "not one link to the licences")
+                self.server.missing, self.server.cut, self.server.erring = set(), {}, {}
                 again.click()
                 self.page.wait_for_program()
                 self.assert_program_shows()
+
+    def test_spoilt_compressed_copy(self):
+        """bottle.wasm's brotli form spoilt so that it does not decode, on a first visit: the page
+        fetches the file once more, in its plain form, and the test starts; with the plain form
+        spoilt too, the page says the file came broken."""
+        for case, words in (("compressed", None), ("compressed and corrupt", BROKEN)):
+            with self.subTest(case):
+                self.server.spoilt = {"bottle.wasm": case}
+                self.driver = self.start_browser()
+                self.open_program(self.driver, self.address, wait_for_program=words is None)
+                if words:
+                    self.wait_for_note(words)
+                    self.server.spoilt = {}
+                    self.press_again("Повторить")
+                    self.page.wait_for_program()
+                    self.assert_program_shows()
+
+    def test_opened_from_a_disk(self):
+        """The page opened from a disk (file://) says the test is to be opened from a web server,
+        and offers no «Повторить», which could never help."""
+        self.page = Page(self.driver, (SITE / "index.html").resolve().as_uri(),
+                         wait_for_program=False)
+        self.wait_for_note(FROM_DISK, timeout=10)
+        self.assertFalse(self.driver.find_element(By.ID, "again").is_displayed())
+
+    def test_two_sites_in_two_folders(self):
+        """Two builds of the site in two folders of one origin, each visited: each keeps its own
+        build, and with the server gone, each opens its own test."""
+        work, new = self.built_again()
+        old = self.program_loaded_from_site()
+        both = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, both)
+        sites = {"one": (SITE.resolve(), old), "two": (work / "site", new)}
+        for folder, (files, _) in sites.items():
+            (both / folder).symlink_to(files)
+        self.server.folder = str(both)
+        for folder, (_, build) in sites.items():
+            with self.subTest(folder):
+                self.open_program(self.driver, f"{self.address}{folder}/")
+                self.assertEqual(self.program_loaded_from(), [f"/{folder}/{build}/bottle.wasm"])
+                self.assertIn(kept_name(build, f"/{folder}/"), self.kept_builds())
+        self.assertEqual(sorted(self.script("return caches.keys()")),
+                         sorted(kept_name(build, f"/{folder}/")
+                                for folder, (_, build) in sites.items()))
+        self.server.shutdown()
+        self.server.server_close()
+        for folder, (_, build) in sites.items():
+            with self.subTest(f"{folder} offline"):
+                self.open_program(self.driver, f"{self.address}{folder}/")
+                self.assertEqual(self.program_loaded_from(), [f"/{folder}/{build}/bottle.wasm"])
+
+    def test_new_page_before_its_program(self):
+        """A new build's page put on the site before its program's folder: the kept build opens
+        the test; once the folder is there too, the new build does."""
+        self.open_program(self.driver, self.address)
+        old = self.program_loaded_from()[0].split("/")[1]
+        self.assertEqual(self.kept_builds(), [kept_name(old)])
+        work, new = self.built_again()
+        (work / "site" / new).rename(work / "folder")
+        self.server.folder = str(work / "site")
+        self.driver.refresh()
+        self.page.wait_for_program()
+        self.assert_program_shows()
+        self.assertEqual(self.program_loaded_from(), [f"/{old}/bottle.wasm"])
+        (work / "folder").rename(work / "site" / new)
+        self.driver.refresh()
+        self.page.wait_for_program()
+        self.assert_program_shows()
+        self.assertEqual(self.program_loaded_from(), [f"/{new}/bottle.wasm"])
 
     def test_program_that_cannot_start(self):
         """A build whose program fails as the page starts it (its factory throws): the page says
@@ -1542,6 +1816,20 @@ class AsWebApp(InBrowser):
         self.wait_for_note(NOT_STARTED)
         self.server.folder = str(SITE)
         self.press_again("Повторить")
+        self.page.wait_for_program()
+        self.assert_program_shows()
+
+    def test_error_once_running(self):
+        """An error that nothing in the program catches, once it runs: the page says the test broke
+        off, not that it was closed, and «Повторить» starts it again."""
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": BREAKABLE_CLOCK})
+        self.open_program(self.driver, self.address)
+        self.script("window.breakClock = true")
+        # Something for the program to do, under its timers.
+        self.rate(1, 3)
+        self.wait_for_note(CRASHED, timeout=10)
+        self.driver.find_element(By.ID, "again").click()
         self.page.wait_for_program()
         self.assert_program_shows()
 
@@ -1587,7 +1875,7 @@ class AsWebApp(InBrowser):
             self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"],
             [])
         build = self.program_loaded_from()[0].split("/")[1]
-        self.assertEqual(self.kept_builds(), [f"bottle-{build}"])
+        self.assertEqual(self.kept_builds(), [kept_name(build)])
         self.server.shutdown()
         self.server.server_close()
         self.driver.refresh()
@@ -1603,7 +1891,7 @@ class AsWebApp(InBrowser):
         program (all its files from its own build), and the old build's copies are removed."""
         self.open_program(self.driver, self.address)
         old = self.program_loaded_from()[0].split("/")[1]
-        self.assertEqual(self.kept_builds(), [f"bottle-{old}"])
+        self.assertEqual(self.kept_builds(), [kept_name(old)])
         work, new = self.built_again()
         self.assertNotEqual(new, old)
         self.server.folder = str(work / "site")
@@ -1614,9 +1902,9 @@ class AsWebApp(InBrowser):
         self.assertIn("// built again", self.script(
             f"return fetch('{new}/bottle.js').then((response) => response.text())"))
         deadline = time.monotonic() + 30
-        while self.kept_builds() != [f"bottle-{new}"] and time.monotonic() < deadline:
+        while self.kept_builds() != [kept_name(new)] and time.monotonic() < deadline:
             time.sleep(0.5)
-        self.assertEqual(self.kept_builds(), [f"bottle-{new}"])
+        self.assertEqual(self.kept_builds(), [kept_name(new)])
 
 
     def test_spoilt_program_file(self):
@@ -1658,6 +1946,54 @@ class AsWebApp(InBrowser):
         self.page.wait_for_program()
         self.assert_program_shows()
 
+    def test_worker_keeps_only_the_build(self):
+        """The program's files not kept by the browser (the server says no-store), and the copy of
+        bottle.wasm the service worker fetches spoilt on the way: the worker keeps nothing; the
+        next visit keeps the site, and without a network it opens the test."""
+        self.server.no_store = True
+        self.server.spoilt_for_worker = {"bottle.wasm"}
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": RECORD_WORKER})
+        self.open_program(self.driver, self.address)
+        self.assertEqual(self.worker_state(), "redundant")
+        self.server.spoilt_for_worker = set()
+        self.driver.refresh()
+        self.page.wait_for_program()
+        self.assertEqual(self.kept_builds(), [kept_name(self.program_loaded_from_site())])
+        self.server.shutdown()
+        self.server.server_close()
+        self.driver.refresh()
+        self.page.wait_for_program()
+        self.assert_program_shows()
+
+    def test_download_with_pauses(self):
+        """bottle.wasm coming in eight parts, with 4 seconds of silence before each but the first:
+        half a minute in all, no silence long enough to give up on, and the test starts."""
+        self.server.paced = {"bottle.wasm": (8, 4)}
+        started = time.monotonic()
+        self.open_program(self.driver, self.address)
+        self.assertGreater(time.monotonic() - started, 25, "the download was not paced")
+
+    def test_source_archive_apart(self):
+        """The program's source archive, which changes with every commit: another archive seals
+        the same build, and the service worker keeps no archive for use without a network."""
+        work = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, work)
+        shutil.copytree(SITE_FILES, work / "files")
+        with open(work / "files" / "pol-butylki-source.tar.gz", "ab") as archive:
+            archive.write(b"another commit")
+        build = self.program_loaded_from_site()
+        self.assertEqual(subprocess.run(
+            [sys.executable, str(SEAL), "--uncompressed", str(work / "files"), str(work / "site")],
+            check=True, stdout=subprocess.PIPE, text=True).stdout.strip(), build)
+        self.open_program(self.driver, self.address)
+        kept, = self.kept_builds()
+        paths = self.script(f"return caches.open('{kept}').then((cache) => cache.keys())"
+                            "    .then((requests) => requests.map("
+                            "        (request) => new URL(request.url).pathname))")
+        self.assertIn(f"/{build}/bottle.wasm", paths)
+        self.assertNotIn("/pol-butylki-source.tar.gz", paths)
+
     def test_without_webassembly_or_webgl(self):
         """A browser without WebAssembly, and one without WebGL: the page says which of the two
         is missing."""
@@ -1675,13 +2011,35 @@ class AsWebApp(InBrowser):
                 self.wait_for_note(words)
                 self.assertTrue(self.driver.find_element(By.ID, "again").is_displayed())
 
+    def test_kept_page_on_a_silent_network(self):
+        """After one visit, the server taking every connection and answering nothing, or its
+        headers and nothing after (a captive portal, a dead mobile link): within seconds the
+        kept page opens the test, and a whole test is taken."""
+        self.open_program(self.driver, self.address)
+        build = self.program_loaded_from()[0].split("/")[1]
+        self.assertEqual(self.kept_builds(), [kept_name(build)])
+        # A page that never comes is a page load that never ends.
+        self.driver.set_page_load_timeout(60)
+        for silence in ("nothing", "headers"):
+            with self.subTest(silence):
+                self.server.silent = silence
+                started = time.monotonic()
+                self.driver.refresh()
+                self.page.wait_for_program()
+                self.assert_program_shows()
+                self.assertLess(time.monotonic() - started, 20)
+        for row in range(1, 5):
+            self.rate(row, 3)
+        self.dismiss_notice()
+        self.assert_verdict(3)
+
     def test_kept_page_at_its_own_addresses(self):
         """After one visit, the server answering the page 503 or 404: the kept page opens the
         test. With the server gone, the page's own addresses open it, and no other address does
         (the source archive's, one the site never had)."""
         self.open_program(self.driver, self.address)
         build = self.program_loaded_from()[0].split("/")[1]
-        self.assertEqual(self.kept_builds(), [f"bottle-{build}"])
+        self.assertEqual(self.kept_builds(), [kept_name(build)])
         for status in (503, 404):
             with self.subTest(status):
                 self.server.page_status = status
@@ -1712,7 +2070,7 @@ class AsWebApp(InBrowser):
         """})
         self.open_program(self.driver, self.address)
         build = self.program_loaded_from()[0].split("/")[1]
-        self.assertEqual(self.kept_builds(), [f"bottle-{build}"])
+        self.assertEqual(self.kept_builds(), [kept_name(build)])
         for row in range(1, 5):
             self.rate(row, 5)
         self.dismiss_notice()
@@ -1784,8 +2142,8 @@ class AsWebApp(InBrowser):
         self.driver.refresh()
         self.page.wait_for_program()
         self.assertEqual(self.program_loaded_from(), [f"/{new}/bottle.wasm"])
-        self.assertEqual(self.kept_builds(), [f"bottle-{new}"])
-        self.assertIn(new, self.script(f"return caches.open('bottle-{new}')"
+        self.assertEqual(self.kept_builds(), [kept_name(new)])
+        self.assertIn(new, self.script(f"return caches.open('{kept_name(new)}')"
                                        "    .then((cache) => cache.match('./'))"
                                        "    .then((page) => page.text())"))
 
