@@ -829,8 +829,9 @@ class ForScreenReader(InBrowser):
         the rules and the about window as dialogs of their texts. The keyboard stays on the
         canvas."""
         page = self.read()
-        self.assertEqual(self.test_window.description, TEST_TEXTS["Label1"])
-        self.assertTrue({TEST_TEXTS[label] for label in TEST_TEXTS if label.startswith("Label")}
+        self.assertEqual(self.test_window.description, window_map.heard(TEST_TEXTS["Label1"]))
+        self.assertTrue({window_map.heard(TEST_TEXTS[label]) for label in TEST_TEXTS
+                         if label.startswith("Label")}
                         <= {text.name for text in self.test_window.all("StaticText")})
         self.assertEqual(self.rows(page), [(STATEMENTS[0], True, None)]
                          + [(statement, False, None) for statement in STATEMENTS[1:]])
@@ -851,7 +852,7 @@ class ForScreenReader(InBrowser):
                 window = self.wait_for(lambda page: page.one("dialog", title))
                 self.assertEqual(window.states.get("modal"), True)
                 # The about window's last line names the Qt the program was built with.
-                texts = {text for name, text in window_map.texts(form).items()
+                texts = {window_map.heard(text) for name, text in window_map.texts(form).items()
                          if name.startswith("Label") and "@" not in text}
                 # The mirror's text is read as a page's, its runs of spaces as one.
                 self.assertTrue({" ".join(text.split()) for text in texts}

@@ -7,6 +7,7 @@ window is on a screen is found in a picture of that screen, by matching the Linu
 of the same window.
 """
 import pathlib
+import re
 import time
 import xml.etree.ElementTree as ElementTree
 
@@ -42,6 +43,13 @@ def texts(form, kind="text"):
         if text is not None:
             found[widget.get("name")] = text.text
     return found
+
+
+def heard(text):
+    """A text as the program gives it to a screen reader, where the design draws it otherwise: a
+    word broken for its line by a hyphen and spaces is one word, three dots one ellipsis."""
+    text = text.replace("...", "\u2026")
+    return re.sub(r"(?<=\w)-\s{2,}(?=[^\W\d_A-ZА-ЯЁ])", "", text)
 
 
 TEST_WINDOW = widget_rects("bottle.ui")
