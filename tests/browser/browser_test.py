@@ -1217,13 +1217,9 @@ class ForScreenReader(InBrowser):
         self.page.press("3")
         self.assert_rows((True, 5), (True, 3), (True, None), (False, None))
 
-    def test_tab_out_of_the_page(self):
-        """Tab from the program's last control and Shift+Tab from its first leave it for what comes
-        after and before it in the page, from the canvas and from the mirror alike, while Tab
-        inside goes through the program's controls; under the rules window Tab keeps the keyboard
-        on the canvas, and Escape closes the window."""
-        # The page's own next thing, the licences' link, comes after the canvas: the button after
-        # is put between the two.
+    def put_buttons_around_the_program(self):
+        """A button of the page's before the program («before») and one right after it
+        («after»)."""
         self.driver.execute_script(
             "const program = document.getElementById('program');"
             "for (const [place, where, id] of"
@@ -1233,45 +1229,54 @@ class ForScreenReader(InBrowser):
             "  place[where](button);"
             "}")
 
-        def focused_id():
-            return self.driver.execute_script("return document.activeElement.id")
+    def focused_id(self):
+        return self.driver.execute_script("return document.activeElement.id")
 
-        def back_tab():
-            actions = ActionBuilder(self.driver)
-            actions.key_action.key_down(Keys.SHIFT).key_down(Keys.TAB).key_up(Keys.TAB) \
-                .key_up(Keys.SHIFT)
-            actions.perform()
+    def back_tab(self):
+        actions = ActionBuilder(self.driver)
+        actions.key_action.key_down(Keys.SHIFT).key_down(Keys.TAB).key_up(Keys.TAB) \
+            .key_up(Keys.SHIFT)
+        actions.perform()
 
-        self.assertEqual(focused_id(), "program")
+    def test_tab_out_of_the_page(self):
+        """Tab from the program's last control and Shift+Tab from its first leave it for what comes
+        after and before it in the page, from the canvas and from the mirror alike, while Tab
+        inside goes through the program's controls; under the rules window Tab keeps the keyboard
+        on the canvas, and Escape closes the window."""
+        # The page's own next thing, the licences' link, comes after the canvas: the button after
+        # is put between the two.
+        self.put_buttons_around_the_program()
+
+        self.assertEqual(self.focused_id(), "program")
         controls = 0
-        while focused_id() == "program" and controls < 10:
+        while self.focused_id() == "program" and controls < 10:
             self.page.press(Keys.TAB)
             controls += 1
-        self.assertEqual(focused_id(), "after", "Tab did not leave the canvas for the page")
+        self.assertEqual(self.focused_id(), "after", "Tab did not leave the canvas for the page")
         self.assertGreater(controls, 1, "Tab left the canvas from its first control")
-        back_tab()
-        self.assertEqual(focused_id(), "program")
+        self.back_tab()
+        self.assertEqual(self.focused_id(), "program")
         for _ in range(controls - 1):
-            back_tab()
-            self.assertEqual(focused_id(), "program", "Shift+Tab left before the first control")
-        back_tab()
-        self.assertEqual(focused_id(), "before", "Shift+Tab did not leave the canvas")
+            self.back_tab()
+            self.assertEqual(self.focused_id(), "program", "Shift+Tab left before the first control")
+        self.back_tab()
+        self.assertEqual(self.focused_id(), "before", "Shift+Tab did not leave the canvas")
         # From the mirror, with the page's focus on the first control, as a screen reader puts it.
         first = self.row(self.read(), 1).one("radio", "1")
         self.focus_on(first)
         self.wait_for_focus("radio", "1", lambda page, node: True)
-        back_tab()
-        self.assertEqual(focused_id(), "before", "Shift+Tab did not leave the mirror")
+        self.back_tab()
+        self.assertEqual(self.focused_id(), "before", "Shift+Tab did not leave the mirror")
         self.focus_on(first)
         self.wait_for_focus("radio", "1", lambda page, node: True)
         for _ in range(controls - 1):
             self.page.press(Keys.TAB)
-            self.assertTrue(focused_id().startswith("mirrored-"), "Tab left the mirror early")
+            self.assertTrue(self.focused_id().startswith("mirrored-"), "Tab left the mirror early")
         self.page.press(Keys.TAB)
-        self.assertEqual(focused_id(), "after", "Tab did not leave the mirror")
+        self.assertEqual(self.focused_id(), "after", "Tab did not leave the mirror")
         # Then the licences, the page's last stop.
         self.page.press(Keys.TAB)
-        self.assertEqual(focused_id(), "licences")
+        self.assertEqual(self.focused_id(), "licences")
         self.page.press(Keys.TAB)
         self.assertEqual(self.driver.execute_script("return document.activeElement.localName"),
                          "body", "Tab stopped in the page after the licences")
@@ -1281,8 +1286,8 @@ class ForScreenReader(InBrowser):
         title, = window_map.texts("Unit2.ui", "windowTitle").values()
         self.wait_for(lambda page: page.one("dialog", title))
         self.page.press(Keys.TAB)
-        back_tab()
-        self.assertEqual(focused_id(), "program", "Tab took the keyboard off the canvas")
+        self.back_tab()
+        self.assertEqual(self.focused_id(), "program", "Tab took the keyboard off the canvas")
         self.page.press(Keys.ESCAPE)
         self.wait_for(lambda page: not list(page.all("dialog")) and page.one("region", TITLE))
 
@@ -1290,45 +1295,29 @@ class ForScreenReader(InBrowser):
         """Out of the program by Tab and back in: Tab from what comes before it in the page starts
         at its first control (row 1, where a digit chooses, and Tab goes on to row 2), Shift+Tab
         from what comes after it at its last («Возврат», where Space gives a new test)."""
-        self.driver.execute_script(
-            "const program = document.getElementById('program');"
-            "for (const [place, where, id] of"
-            "     [[document.body, 'prepend', 'before'], [program, 'after', 'after']]) {"
-            "  const button = document.createElement('button');"
-            "  button.id = button.textContent = id;"
-            "  place[where](button);"
-            "}")
-
-        def focused_id():
-            return self.driver.execute_script("return document.activeElement.id")
-
-        def back_tab():
-            actions = ActionBuilder(self.driver)
-            actions.key_action.key_down(Keys.SHIFT).key_down(Keys.TAB).key_up(Keys.TAB) \
-                .key_up(Keys.SHIFT)
-            actions.perform()
+        self.put_buttons_around_the_program()
 
         for _ in range(10):
-            if focused_id() != "program":
+            if self.focused_id() != "program":
                 break
             self.page.press(Keys.TAB)
-        self.assertEqual(focused_id(), "after")
+        self.assertEqual(self.focused_id(), "after")
         self.driver.execute_script("document.getElementById('before').focus()")
         self.page.press(Keys.TAB)
-        self.assertEqual(focused_id(), "program")
+        self.assertEqual(self.focused_id(), "program")
         self.page.press("2")
         self.assert_rows((True, 2), (True, None), (False, None), (False, None))
         self.page.press(Keys.TAB, "4")
-        self.assertEqual(focused_id(), "program", "Tab left the program from row 1")
+        self.assertEqual(self.focused_id(), "program", "Tab left the program from row 1")
         self.assert_rows((True, 2), (True, 4), (True, None), (False, None))
         for _ in range(10):
-            if focused_id() != "program":
+            if self.focused_id() != "program":
                 break
-            back_tab()
-        self.assertEqual(focused_id(), "before")
+            self.back_tab()
+        self.assertEqual(self.focused_id(), "before")
         self.driver.execute_script("document.getElementById('after').focus()")
-        back_tab()
-        self.assertEqual(focused_id(), "program")
+        self.back_tab()
+        self.assertEqual(self.focused_id(), "program")
         self.page.press(Keys.SPACE)
         self.assert_rows((True, None), (False, None), (False, None), (False, None))
 
