@@ -59,7 +59,12 @@ export LC_ALL=C.UTF-8 SPEECHD_ADDRESS="unix_socket:$work/speech.sock"
 speech-dispatcher -s -C "$work/speech" -S "$work/speech.sock" -P "$work/speech.pid" \
     -c unix_socket -t 0 -L "$work/speech" >"$work/speech/out.log" 2>&1 9>&- &
 pids+=($!)
-timeout 30 bash -c "until [ -S '$work/speech.sock' ]; do sleep 0.05; done"
+timeout 30 bash -c "until [ -S '$work/speech.sock' ]; do sleep 0.05; done" || {
+    echo "speech-dispatcher made no socket within 30 s ($(kill -0 "${pids[0]}" 2>/dev/null &&
+        echo still running || echo ended)):" >&2
+    cat "$work/speech/out.log" "$work/speech/"*.log >&2 2>/dev/null || true
+    exit 1
+}
 
 HOME="$work/home" GSETTINGS_BACKEND=memory orca >"$work/orca.log" 2>&1 9>&- &
 pids+=($!)
