@@ -1462,13 +1462,8 @@ class FaultySite(serve.SiteHandler):
             self.server.folder = self.directory = self.server.replace_when_kept
             self.server.replace_when_kept = None
         if self.server.silent:
-            if self.server.silent == "headers":
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html" if page else self.guess_type(name))
-                self.send_header("Content-Length", "1000000")
-                self.end_headers()
-                self.wfile.flush()
-            self.server.released.wait(120)
+            self.send_nothing_more(("text/html" if page else self.guess_type(name))
+                                   if self.server.silent == "headers" else None)
             return None
         if page and self.server.page_status:
             self.send_error(self.server.page_status)
@@ -1487,12 +1482,7 @@ class FaultySite(serve.SiteHandler):
         if spoilt:
             return self.send_spoilt(spoilt)
         if name in self.server.stalled:
-            self.send_response(200)
-            self.send_header("Content-Type", self.guess_type(self.path))
-            self.send_header("Content-Length", "1000000")
-            self.end_headers()
-            self.wfile.flush()
-            self.server.released.wait(120)
+            self.send_nothing_more(self.guess_type(self.path))
             return None
         if name in self.server.missing:
             self.send_error(404)
@@ -1509,6 +1499,17 @@ class FaultySite(serve.SiteHandler):
         super().send_response(code, message)
         if self.server.no_store:
             self.send_header("Cache-Control", "no-store")
+
+    def send_nothing_more(self, content_type):
+        """Headers that promise a long body of the type given (none where it is None), then nothing
+        until the test releases the server."""
+        if content_type:
+            self.send_response(200)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            self.wfile.flush()
+        self.server.released.wait(120)
 
     def send_undecodable(self):
         path = self.translate_path(self.path)
