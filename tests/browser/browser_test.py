@@ -1441,7 +1441,7 @@ def undecodable(path, found={}):
 class FaultySite(serve.SiteHandler):
     """The site, with the files named in the server's missing answered 404 Not Found, those in
     its erring answered with the error given, and those in its cut sent short (their length
-    announced in full, the connection closed after as many bytes as given). Those in its spoilt
+    announced in full, the connection closed after the share of them given). Those in its spoilt
     are sent whole but not as built: "short", their first half (as a server does while the file
     is being uploaded), or "corrupt", some bytes changed; "compressed", their brotli form with a
     byte changed that makes it undecodable (the plain form whole), or "compressed and corrupt",
@@ -1489,8 +1489,11 @@ class FaultySite(serve.SiteHandler):
             return None
         file = super().send_head()
         if file and name in self.server.cut:
+            # A share of the form sent (the brotli form, where the browser takes it), whatever
+            # its size.
             with file:
-                return io.BytesIO(file.read(self.server.cut[name]))
+                whole = file.read()
+            return io.BytesIO(whole[:int(len(whole) * self.server.cut[name])])
         if file and name in self.server.paced:
             return Paced(file, *self.server.paced[name])
         return file
@@ -1697,8 +1700,7 @@ class AsWebApp(InBrowser):
         its own words and offers «Повторить», which starts the test once the site is whole."""
         cases = {"bottle.js missing": ({"bottle.js"}, {}, {}, NOT_LOADED),
                  "bottle.wasm missing": ({"bottle.wasm"}, {}, {}, NOT_LOADED),
-                 "bottle.wasm cut after 2 MB": (set(), {"bottle.wasm": 2_000_000}, {},
-                                                NOT_LOADED),
+                 "bottle.wasm cut half way": (set(), {"bottle.wasm": 1 / 2}, {}, NOT_LOADED),
                  "bottle.wasm answered 500": (set(), {}, {"bottle.wasm": 500}, SITE_FAILED),
                  "bottle.js answered 503": (set(), {}, {"bottle.js": 503}, SITE_FAILED)}
         for case, (missing, cut, erring, words) in cases.items():
