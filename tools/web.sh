@@ -65,13 +65,14 @@ qt_configure=(-release -optimize-size -static -nomake examples -nomake tests
     -no-feature-treeview -no-feature-tableview
     # MIME types without Qt's copy of the freedesktop database (0.34 MB, as good as incompressible):
     # it is XML, which a Qt without the XML stream reader cannot read anyway.
-    -no-feature-mimetype-database)
+    -no-feature-mimetype-database
+    # No style sheets: the program sets none.
+    -no-feature-style-stylesheet)
 # Qt's page platform without the fonts it brings for programs that bring none; Qt's styles with only
-# the pictures the program's widgets can be drawn with; FreeType without the glyph list for
-# PostScript fonts without a character map.
+# the pictures the program's widgets can be drawn with; FreeType for TrueType fonts alone.
 qt_patches=("$root/tools/qt-patches/wasm-without-fallback-fonts.patch"
     "$root/tools/qt-patches/wasm-style-pictures.patch"
-    "$root/tools/qt-patches/wasm-freetype-without-glyph-list.patch")
+    "$root/tools/qt-patches/wasm-freetype-truetype-only.patch")
 # Of Qt's build, the folders of what the program links: the libraries (the page platform draws
 # with Qt OpenGL), the wasm platform and the JPEG reader.
 qt_parts=(src/3rdparty src/3rdparty/pcre2 src/3rdparty/zlib src/corelib src/gui src/opengl
