@@ -11,6 +11,8 @@
 #                      the next, unthrottled and on a phone's line) and the download against a
 #                      small Qt program in the same page (bench/web_floor.cpp), and against other
 #                      builds' sites (SITE: say the last release's build-web/site), N times each
+#   web.sh size [N]    build, then print what bottle.wasm holds by library and source file, code
+#                      and data, as it lies and brotli'd (bench/wasm_size.py), the N largest
 set -euo pipefail
 mode=${1-test}
 
@@ -160,6 +162,20 @@ bench)
     done
     /usr/bin/python3 "$root/bench/web_bench.py" "$site" "$build/floor-site" "${2:-3}" \
         "${others[@]}"
+    ;;
+size)
+    stage "what bottle.wasm holds"
+    # The program linked once more with its functions' names kept, and the map of its objects
+    # from the linker: emcc passes no map option on, so the linker command it prints is run again
+    # with one.
+    sizes="$build/size"
+    mkdir -p "$sizes"
+    link=$(cd "$build" && ninja -t commands bottle | tail -n 1)
+    (cd "$build" && eval "${link/ -o bottle.js / -o $sizes/bottle.js --profiling-funcs -v }") \
+        2>"$sizes/link.log"
+    linker=$(grep -m 1 'wasm-ld' "$sizes/link.log")
+    (cd "$build" && eval "${linker/ -o $sizes\/bottle.wasm / -o $sizes/linked.wasm --Map=$sizes/bottle.map }")
+    /usr/bin/python3 "$root/bench/wasm_size.py" "$sizes/bottle.wasm" "$sizes/bottle.map" "${2:-30}"
     ;;
 --no-tests) ;;
 *)
