@@ -22,7 +22,7 @@ import time
 
 from PIL import Image
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "web"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "browser"))
 from chromium import browser  # noqa: E402  (the tests' browser and server)
 import serve  # noqa: E402
 
