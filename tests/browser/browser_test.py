@@ -1820,7 +1820,7 @@ class AsWebApp(InBrowser):
         # Something for the program to do, under its timers.
         self.rate(1, 3)
         self.wait_for_note(CRASHED, timeout=10)
-        self.driver.find_element(By.ID, "again").click()
+        self.press_again("Повторить")
         self.page.wait_for_program()
         self.assert_program_shows()
 
