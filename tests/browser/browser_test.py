@@ -31,7 +31,7 @@ from selenium.webdriver.common.keys import Keys
 
 import serve
 import window_map
-from chromium import browser
+from chromium import PLAIN_HOST, browser
 
 SITE, REFERENCE, SITE_FILES = (pathlib.Path(argument) for argument in sys.argv[1:4])
 del sys.argv[1:4]
@@ -1443,7 +1443,8 @@ class FaultySite(serve.SiteHandler):
     its erring answered with the error given, and those in its cut sent short (their length
     announced in full, the connection closed after as many bytes as given). Those in its spoilt
     are sent whole but not as built: "short", their first half (as a server does while the file
-    is being uploaded), or "corrupt", some bytes changed; "compressed", their brotli form with a
+    is being uploaded), "corrupt", some bytes changed, or "a byte", one byte changed in the
+    middle; "compressed", their brotli form with a
     byte changed that makes it undecodable (the plain form whole), or "compressed and corrupt",
     both spoilt. Those in its stalled get their headers and then nothing until its released is
     set, and while its silent is "nothing" or "headers", every request gets that until then (a
@@ -1526,6 +1527,8 @@ class FaultySite(serve.SiteHandler):
             data = bytearray(file.read())
         if how == "short":
             data = data[:len(data) // 2]
+        elif how == "a byte":
+            data[len(data) // 2] ^= 0x01
         else:
             middle = len(data) // 2
             data[middle:middle + 64] = bytes(byte ^ 0x5a for byte in data[middle:middle + 64])
@@ -1923,6 +1926,29 @@ class AsWebApp(InBrowser):
                 self.page.wait_for_program()
                 self.assertEqual([path for path in self.server.asked if path.rsplit("/", 1)[-1]
                                   in ("bottle.js", "bottle.wasm")], [])
+
+    def test_spoilt_program_file_over_plain_http(self):
+        """On a page that is no secure context (plain HTTP from another machine: no hashing of the
+        browser's own for the page), each file of the program with one byte changed, and sent
+        short: the browser refuses the copy, the page fetches it once more past the cache, then
+        says the download was broken; «Повторить» starts the test once the site has it whole."""
+        plain = serve.address(self.server).replace("127.0.0.1", PLAIN_HOST)
+        for name in ("bottle.wasm", "bottle.js"):
+            for spoilt in ("a byte", "short"):
+                with self.subTest(f"{name}, {spoilt}"):
+                    self.server.spoilt = {name: spoilt}
+                    self.server.asked = []
+                    self.driver = self.start_browser()
+                    self.open_program(self.driver, plain, wait_for_program=False)
+                    self.assertFalse(self.script("return isSecureContext"))
+                    self.wait_for_note(BROKEN, timeout=30)
+                    self.assertEqual([path for path in self.server.asked if path.endswith(name)],
+                                     [f"/{self.program_loaded_from_site()}/{name}"] * 2,
+                                     "not fetched a second time")
+                    self.server.spoilt = {}
+                    self.press_again("Повторить")
+                    self.page.wait_for_program()
+                    self.assert_program_shows()
 
     def test_stalled_download(self):
         """A download that stops giving bytes: after a while without any, the page says the
