@@ -1448,9 +1448,11 @@ class FaultySite(serve.SiteHandler):
     byte changed that makes it undecodable (the plain form whole), or "compressed and corrupt",
     both spoilt. Those in its stalled get their headers and then nothing until its released is
     set, and while its silent is "nothing" or "headers", every request gets that until then (a
-    captive portal, a dead mobile link); those in its paced are sent in parts with silence
-    between them (as many parts, so many seconds); those in its spoilt_for_worker are sent
-    corrupt to the service worker alone; with its no_store, no answer is to be kept. The page is answered with page_status where
+    captive portal, a dead mobile link); those in its held_back are sent in their plain form
+    but for as many bytes at the end, and then nothing until released; those in its paced are
+    sent in parts with silence between them (as many parts, so many seconds; a spoilt one too);
+    those in its spoilt_for_worker are sent corrupt to the service worker alone; with its
+    no_store, no answer is to be kept. The page is answered with page_status where
     one is given; and when the service worker asks for the page, the site is replaced by the
     folder in replace_when_kept first. Every path asked for is noted in its asked."""
 
@@ -1481,7 +1483,10 @@ class FaultySite(serve.SiteHandler):
                 self.headers.get("Referer", "").endswith("/service-worker.js"):
             spoilt = "corrupt"
         if spoilt:
-            return self.send_spoilt(spoilt)
+            file = self.send_spoilt(spoilt)
+            return Paced(file, *self.server.paced[name]) if name in self.server.paced else file
+        if name in self.server.held_back:
+            return self.send_held_back(self.server.held_back[name])
         if name in self.server.stalled:
             self.send_nothing_more(self.guess_type(self.path))
             return None
@@ -1510,6 +1515,17 @@ class FaultySite(serve.SiteHandler):
             self.send_header("Content-Length", "1000000")
             self.end_headers()
             self.wfile.flush()
+        self.server.released.wait(120)
+
+    def send_held_back(self, left):
+        with open(self.translate_path(self.path), "rb") as file:
+            data = file.read()
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(self.path))
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data[:-left])
+        self.wfile.flush()
         self.server.released.wait(120)
 
     def send_undecodable(self):
@@ -1544,7 +1560,8 @@ class Paced:
 
     def __init__(self, file, parts, pause):
         self.file, self.pause = file, pause
-        self.part = os.fstat(file.fileno()).st_size // parts + 1
+        self.part = file.seek(0, os.SEEK_END) // parts + 1
+        file.seek(0)
         self.left = self.part
 
     def read(self, size=-1):
@@ -1621,6 +1638,7 @@ class AsWebApp(InBrowser):
         self.server.missing, self.server.cut, self.server.erring = set(), {}, {}
         self.server.spoilt, self.server.stalled, self.server.released = {}, set(), threading.Event()
         self.server.paced, self.server.spoilt_for_worker, self.server.no_store = {}, set(), False
+        self.server.held_back = {}
         self.server.page_status = self.server.replace_when_kept = self.server.silent = None
         self.server.asked = []
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -1681,6 +1699,23 @@ class AsWebApp(InBrowser):
         self.page.wait_for_program()
         self.assert_program_shows()
 
+    def test_last_bytes_to_come(self):
+        """bottle.wasm received but for its last 0.3 MB (4 % of it), the line then silent: the
+        page shows the share received and says «Загрузка: 90 %», not «Запуск…», which it says
+        only with all of it."""
+        left = 300_000
+        size = (SITE / self.program_loaded_from_site() / "bottle.wasm").stat().st_size
+        # In the second half of the last tenth: 90 % floored, and «Запуск…» rounded.
+        self.assertTrue(0.95 < (size - left) / size < 1, size)
+        self.server.held_back = {"bottle.wasm": left}
+        self.open_program(self.driver, self.address, wait_for_program=False)
+        self.assertTrue(self.wait_for(
+            f"return document.getElementById('progress').value >= {100 * (size - left) / size}"
+            "    && document.getElementById('progress').value",
+            timeout=20), "the bar never showed the bytes received")
+        self.assertEqual(self.page.note(), "Загрузка: 90 %")
+        self.assertTrue(self.driver.find_element(By.ID, "progress").is_displayed())
+
     def status_read_out(self):
         """What the page's status region holds for a screen reader: its progress bar's role, name
         and value, from the browser's accessibility tree."""
@@ -1729,6 +1764,27 @@ class AsWebApp(InBrowser):
                 again.click()
                 self.page.wait_for_program()
                 self.assert_program_shows()
+
+    def test_first_failure_stays(self):
+        """Both files of the program failing, one at once and the other with other words a moment
+        later: bottle.js answered 503, and bottle.wasm coming slowly, spoilt, twice. The first
+        failure's words stay through the rest of the download and the second failure."""
+        self.server.erring = {"bottle.js": 503}
+        self.server.spoilt = {"bottle.wasm": "corrupt"}
+        self.server.paced = {"bottle.wasm": (4, 1)}
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": RECORD_LOADING})
+        self.open_program(self.driver, self.address, wait_for_program=False)
+        self.wait_for_note(SITE_FAILED, timeout=10)
+        self.assertEqual(self.program_loaded_from(), [], "bottle.wasm came before the words")
+        # Both of its downloads ended, and with them its failure.
+        self.assertTrue(self.wait_for("return performance.getEntriesByType('resource').filter("
+                                      "    (entry) => entry.name.endsWith('/bottle.wasm'))"
+                                      "    .length == 2"), "bottle.wasm not fetched twice")
+        time.sleep(1)
+        shown = [words for _, words in self.script("return window.loadingShown")]
+        self.assertEqual(set(shown[shown.index(SITE_FAILED):]), {SITE_FAILED}, shown)
+        self.assertEqual(self.page.note(), SITE_FAILED)
 
     def test_spoilt_compressed_copy(self):
         """bottle.wasm's brotli form spoilt so that it does not decode, on a first visit: the page
