@@ -10,6 +10,7 @@ The browser has no accessibility bus, so the checks read what a person sees: reg
 page's screenshot, compared with the Linux build's drawing of the same window (same fonts, same
 style) or with what the page showed before.
 """
+import email.utils
 import io
 import os
 import pathlib
@@ -1452,7 +1453,10 @@ class FaultySite(serve.SiteHandler):
     but for as many bytes at the end, and then nothing until released; those in its paced are
     sent in parts with silence between them (as many parts, so many seconds; a spoilt one too);
     those in its spoilt_for_worker are sent corrupt to the service worker alone; with its
-    no_store, no answer is to be kept. The page is answered with page_status where
+    no_store, no answer is to be kept; with its plain, no answer says how long it may be kept,
+    and every file was last modified a year ago (as a plain static server, `python3 -m
+    http.server`, says of files that old, which a browser then takes as fresh for weeks). The
+    page is answered with page_status where
     one is given; and when the service worker asks for the page, the site is replaced by the
     folder in replace_when_kept first. Every path asked for is noted in its asked."""
 
@@ -1505,6 +1509,13 @@ class FaultySite(serve.SiteHandler):
         super().send_response(code, message)
         if self.server.no_store:
             self.send_header("Cache-Control", "no-store")
+
+    def send_header(self, keyword, value):
+        if self.server.plain and keyword == "Cache-Control":
+            return
+        if self.server.plain and keyword == "Last-Modified":
+            value = email.utils.formatdate(time.time() - 365 * 24 * 3600, usegmt=True)
+        super().send_header(keyword, value)
 
     def send_nothing_more(self, content_type):
         """Headers that promise a long body of the type given (none where it is None), then nothing
@@ -1638,7 +1649,7 @@ class AsWebApp(InBrowser):
         self.server.missing, self.server.cut, self.server.erring = set(), {}, {}
         self.server.spoilt, self.server.stalled, self.server.released = {}, set(), threading.Event()
         self.server.paced, self.server.spoilt_for_worker, self.server.no_store = {}, set(), False
-        self.server.held_back = {}
+        self.server.held_back, self.server.plain = {}, False
         self.server.page_status = self.server.replace_when_kept = self.server.silent = None
         self.server.asked = []
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -1893,14 +1904,17 @@ class AsWebApp(InBrowser):
         self.assertIn(WITHOUT_SCRIPTS, " ".join(" ".join(texts).split()))
         self.assertFalse(any("Загрузка" in text for text in texts), texts)
 
-    def built_again(self, appended="\n// built again\n"):
-        """A new build of the site with a changed program (that script appended to bottle.js), in
-        a folder of the test's own: the folder (its site in site/) and the new build's name."""
+    def built_again(self, appended="\n// built again\n", licences=""):
+        """A new build of the site with a changed program (that script appended to bottle.js), and
+        changed licences where a line is given for them, in a folder of the test's own: the folder
+        (its site in site/) and the new build's name."""
         work = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, work)
         shutil.copytree(SITE_FILES, work / "files")
         with open(work / "files" / "bottle.js", "a", encoding="utf-8") as program:
             program.write(appended)
+        with open(work / "files" / "licences.html", "a", encoding="utf-8") as page:
+            page.write(licences)
         new = subprocess.run([sys.executable, str(SEAL), "--uncompressed", str(work / "files"),
                               str(work / "site")], check=True, stdout=subprocess.PIPE,
                              text=True).stdout.strip()
@@ -1956,6 +1970,32 @@ class AsWebApp(InBrowser):
             time.sleep(0.5)
         self.assertEqual(self.kept_builds(), [kept_name(new)])
 
+
+    def test_new_build_on_a_plain_server(self):
+        """On a server that says nothing of how long its files may be kept (a browser takes them
+        for fresh for weeks), a new build put in place of the old, its licences changed too: the
+        next visit (not a reload, which asks the server anyway) opens the new build, its service
+        worker keeps it, and without a network the new build opens, with the new licences."""
+        self.server.plain = True
+        self.open_program(self.driver, self.address)
+        old = self.program_loaded_from()[0].split("/")[1]
+        self.assertEqual(self.kept_builds(), [kept_name(old)])
+        work, new = self.built_again(licences="<!-- built again -->\n")
+        self.server.folder = str(work / "site")
+        self.open_program(self.driver, self.address)
+        self.assertEqual(self.program_loaded_from(), [f"/{new}/bottle.wasm"])
+        deadline = time.monotonic() + 30
+        while self.kept_builds() != [kept_name(new)] and time.monotonic() < deadline:
+            time.sleep(0.5)
+        self.assertEqual(self.kept_builds(), [kept_name(new)])
+        self.server.shutdown()
+        self.server.server_close()
+        self.open_program(self.driver, self.address)
+        self.assertEqual(self.program_loaded_from(), [f"/{new}/bottle.wasm"])
+        self.assertTrue(self.script("return fetch('licences.html')"
+                                    "    .then((response) => response.text())"
+                                    "    .then((page) => page.includes('built again'))"),
+                        "the licences kept are the old build's")
 
     def test_spoilt_program_file(self):
         """Each file of the program sent whole but short, then corrupt, then as built: the page
