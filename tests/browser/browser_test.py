@@ -1797,6 +1797,20 @@ class AsWebApp(InBrowser):
         self.assertEqual(set(shown[shown.index(SITE_FAILED):]), {SITE_FAILED}, shown)
         self.assertEqual(self.page.note(), SITE_FAILED)
 
+    def test_failure_leaves_the_words_link_its_keyboard(self):
+        """The keyboard taken to the loading words' link by Tab while the download goes on, and
+        then the download failing (bottle.wasm coming slowly, spoilt, twice): the keyboard stays
+        on the link, «Повторить» after it."""
+        self.server.spoilt = {"bottle.wasm": "corrupt"}
+        self.server.paced = {"bottle.wasm": (4, 1)}
+        self.open_program(self.driver, self.address, wait_for_program=False)
+        self.page.press(Keys.TAB)
+        link = "return document.activeElement.textContent"
+        self.assertEqual(self.script(link), "Лицензии")
+        self.wait_for_note(BROKEN, timeout=30)
+        self.assertEqual(self.script(link), "Лицензии")
+        self.assertTrue(self.driver.find_element(By.ID, "again").is_displayed())
+
     def test_spoilt_compressed_copy(self):
         """bottle.wasm's brotli form spoilt so that it does not decode, on a first visit: the page
         fetches the file once more, in its plain form, and the test starts; with the plain form
@@ -1881,8 +1895,9 @@ class AsWebApp(InBrowser):
         self.assert_program_shows()
 
     def test_error_once_running(self):
-        """An error that nothing in the program catches, once it runs: the page says the test broke
-        off, not that it was closed, and «Повторить» starts it again."""
+        """An error that nothing in the program catches, once it runs, as a click on the canvas
+        comes: the page says the test broke off, not that it was closed, with the keyboard on
+        «Повторить» (the click lands where the canvas was), and Enter there starts it again."""
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                     {"source": BREAKABLE_CLOCK})
         self.open_program(self.driver, self.address)
