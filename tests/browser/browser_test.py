@@ -1897,7 +1897,9 @@ class AsWebApp(InBrowser):
     def test_error_once_running(self):
         """An error that nothing in the program catches, once it runs, as a click on the canvas
         comes: the page says the test broke off, not that it was closed, with the keyboard on
-        «Повторить» (the click lands where the canvas was), and Enter there starts it again."""
+        «Повторить» (the click lands where the canvas was); a screen reader finds the page's
+        words and that button, and nothing of the program's windows; Enter there starts the test
+        again."""
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                     {"source": BREAKABLE_CLOCK})
         self.open_program(self.driver, self.address)
@@ -1905,6 +1907,12 @@ class AsWebApp(InBrowser):
         # Something for the program to do, under its timers.
         self.rate(1, 3)
         self.wait_for_note(CRASHED, timeout=10)
+        nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        page = Read({node["nodeId"]: node for node in nodes}, nodes[0])
+        self.assertEqual([button.name for button in page.all("button")], ["Повторить"])
+        for role in ("region", "dialog", "alertdialog", "radiogroup", "radio", "menubar",
+                     "menuitem"):
+            self.assertEqual(list(page.all(role)), [], f"a {role} left in the page")
         self.press_again("Повторить")
         self.page.wait_for_program()
         self.assert_program_shows()
