@@ -189,10 +189,9 @@ def main(program, qt_version):
             # The word the design breaks for its line read as one.
             opens("Правила", "Прочитайте условие.Затем подумайте", "Нажмите на кнопку")
             print("the rules window is heard first as it opens")
-            # Its lines are not waited for: the speech module of the test's speech-dispatcher
-            # (0.11's sd_generic) refuses, at times, the one message that has line breaks in it
-            # ("301 ERROR CANT SPEAK" in the dispatcher's log), and nothing is said of it.
-            opens("О программе")
+            # Its three lines, the last with the version of Qt it runs on.
+            opens("О программе", "Создатель", "авторы «Пол-бутылки»", "Версия", "1.0",
+                  f"Qt {qt_version}")
             print("the about window is heard first as it opens")
     finally:
         running.kill()
