@@ -70,11 +70,14 @@ def said_once(since, key=None):
             fail(f"said twice in a row: {after!r}")
 
 
+def words(text):
+    """A text in words: no punctuation, in lower case."""
+    return re.sub(r"[\W_]+", " ", text).strip().lower()
+
+
 def utterances(since, until=None):
-    """What was said between the positions given, one utterance a line, in words: no punctuation,
-    in lower case."""
-    lines = (re.sub(r"[\W_]+", " ", line).strip().lower()
-             for line in spoken()[since:until].splitlines())
+    """What was said between the positions given, one utterance a line, in words."""
+    lines = (words(line) for line in spoken()[since:until].splitlines())
     return [line for line in lines if line]
 
 
@@ -183,20 +186,28 @@ def main(program, qt_version):
             if opened and not opened[0].startswith(title.lower()):
                 fail(f"before the window «{title}», heard {opened[0]!r}")
             said_once(since, "Return")
+            return opened
 
         # Each window opened twice, as people do: the second time is heard as the first.
         for _ in range(2):
             # The word the design breaks for its line read as one.
             opens("Правила", "Прочитайте условие.Затем подумайте", "Нажмите на кнопку")
             print("the rules window is heard first as it opens")
-            # Its lines are not waited for: the speech module of the test's speech-dispatcher
-            # (0.11's sd_generic) refuses, at times, the one message that has line breaks in it
-            # ("301 ERROR CANT SPEAK" in the dispatcher's log), and nothing is said of it.
-            opens("О программе")
+            # Its three lines, the last with the version of Qt it runs on, and nothing else: no line
+            # twice, nothing of what was said before.
+            about = ("Создатель", "авторы «Пол-бутылки»", "Версия", "1.0", f"Qt {qt_version}")
+            opened = opens("О программе", *about)
+            if opened and " ".join(opened) != words(" ".join(("О программе frame", *about))):
+                fail(f"the about window heard as {opened}")
             print("the about window is heard first as it opens")
     finally:
         running.kill()
         running.wait()
+    # Nothing of the markup Orca sends its speech in: the speech module strips it from a message,
+    # and what it leaves is the tail of a tag cut in two, bytes of an earlier message in a mangled
+    # one.
+    if '"/' in spoken():
+        fail("heard a message mangled with bytes of earlier ones")
     print("a whole test heard through Orca")
 
 
