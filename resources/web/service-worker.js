@@ -90,9 +90,11 @@ function inTime(promise) {
 }
 
 // The network's answer, whole, each part of it in time. It is read through a copy of it, which
-// keeps what it reads for the answer itself.
+// keeps what it reads for the answer itself. The site is asked even where the browser's own cache
+// has a copy it takes for fresh (a server that says nothing of how long its files keep, whose
+// files a browser then keeps for a tenth of their age): a new build would not show for weeks.
 async function fromNetwork(request) {
-  const answer = fetch(request);
+  const answer = fetch(request, { cache: 'no-cache' });
   // Given up on, it may fail later, for no one.
   answer.catch(() => {});
   const response = await inTime(answer);

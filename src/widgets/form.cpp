@@ -4,6 +4,7 @@
 #include "accessibility/heardtext.h"
 #include "screenplace.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -65,7 +66,7 @@ void Form::formLoaded()
     if (auto *bar = qobject_cast<QMenuBar *>(menuWidget())) {
         auto *toMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
         connect(toMenuBar, &QShortcut::activated, this, &Form::enterMenuBar);
-        connect(bar, &QMenuBar::triggered, this, &Form::leaveMenuBar);
+        connect(bar, &QMenuBar::triggered, this, &Form::commandGiven);
         bar->installEventFilter(this);
         // Whatever way the keyboard enters the menu bar, F10 or Qt's own (Alt alone), it goes back
         // where it was.
@@ -93,6 +94,11 @@ bool Form::event(QEvent *event)
     case QEvent::WindowActivate:
         fitToFrame();
         announceOnce();
+        break;
+    // This window lets the keyboard go to one a command opened, or has it back with none over it.
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowUnblocked:
+        giveKeyboardBack();
         break;
     case QEvent::MouseButtonPress:
         // A click on what takes no focus leaves the menu bar too.
@@ -122,6 +128,17 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
         leaveMenuBar();
         return true;
     }
+    // Enter on a command is given here, not by the menu bar: entered by Alt, Qt's menu bar gives
+    // the keyboard back itself as soon as the command has run, while this window is still active.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        QAction *command = static_cast<QMenuBar *>(watched)->activeAction();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && command &&
+            !command->menu() && command->isEnabled()) {
+            command->trigger();
+            return true;
+        }
+    }
     // The command lit by F10 stays lit only while the menu bar has the focus.
     if (event->type() == QEvent::FocusOut)
         static_cast<QMenuBar *>(watched)->setActiveAction(nullptr);
@@ -144,6 +161,38 @@ void Form::leaveMenuBar()
     if (bar->hasFocus() && m_focusBeforeMenuBar)
         m_focusBeforeMenuBar->setFocus(Qt::MenuBarFocusReason);
     else if (bar->hasFocus())
+        focusNextChild();
+}
+
+void Form::commandGiven()
+{
+    auto *bar = static_cast<QMenuBar *>(menuWidget());
+    bar->setActiveAction(nullptr);
+    if (!bar->hasFocus())
+        return;
+    // The menu bar is told of a command before the command itself: what it does is known only
+    // after.
+    m_keyboardBackAfterCommand = true;
+    QMetaObject::invokeMethod(this, &Form::giveKeyboardBack, Qt::QueuedConnection);
+}
+
+void Form::giveKeyboardBack()
+{
+    if (!m_keyboardBackAfterCommand)
+        return;
+    // A window the command opened over this one takes the keyboard soon: given back now, the
+    // focus would be heard first.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (isActiveWindow() && modal && modal != this)
+        return;
+    m_keyboardBackAfterCommand = false;
+    // Not where the command moved it itself.
+    if (focusWidget() != menuWidget())
+        return;
+    // Where this window is no longer active, unheard: Qt gives it the focus as it is active again.
+    if (m_focusBeforeMenuBar)
+        m_focusBeforeMenuBar->setFocus(Qt::MenuBarFocusReason);
+    else
         focusNextChild();
 }
 

@@ -26,7 +26,9 @@ class QKeyEvent;
 //
 // Keyboard: Escape closes a window shown modally; F10, or Alt alone, takes the focus to the menu
 // bar, where the arrow keys move among its commands and Enter gives one; Escape, or a click on
-// the window, gives the focus back where it was.
+// the window, gives the focus back where it was, and so does a command, once it has run: where it
+// has opened a window over this one, only as this one lets the keyboard go, so that the focus given
+// back is not heard before the new window; it is there when this window is active again.
 class Form : public QMainWindow, private QAccessible::ActivationObserver
 {
     Q_OBJECT
@@ -63,10 +65,13 @@ private:
     QRect placeOnScreen() const;
     void enterMenuBar();
     void leaveMenuBar();
+    void commandGiven();
+    void giveKeyboardBack();
 
     QRect m_outerGeometry;
     QPointer<QWidget> m_covered;
     QPointer<QWidget> m_focusBeforeMenuBar;
+    bool m_keyboardBackAfterCommand = false;
     bool m_fittedToFrame = false;
     bool m_announced = false;
 };

@@ -10,6 +10,7 @@ The browser has no accessibility bus, so the checks read what a person sees: reg
 page's screenshot, compared with the Linux build's drawing of the same window (same fonts, same
 style) or with what the page showed before.
 """
+import email.utils
 import io
 import os
 import pathlib
@@ -31,7 +32,7 @@ from selenium.webdriver.common.keys import Keys
 
 import serve
 import window_map
-from chromium import browser
+from chromium import PLAIN_HOST, browser
 
 SITE, REFERENCE, SITE_FILES = (pathlib.Path(argument) for argument in sys.argv[1:4])
 del sys.argv[1:4]
@@ -1443,13 +1444,19 @@ class FaultySite(serve.SiteHandler):
     its erring answered with the error given, and those in its cut sent short (their length
     announced in full, the connection closed after the share of them given). Those in its spoilt
     are sent whole but not as built: "short", their first half (as a server does while the file
-    is being uploaded), or "corrupt", some bytes changed; "compressed", their brotli form with a
+    is being uploaded), "corrupt", some bytes changed, or "a byte", one byte changed in the
+    middle; "compressed", their brotli form with a
     byte changed that makes it undecodable (the plain form whole), or "compressed and corrupt",
     both spoilt. Those in its stalled get their headers and then nothing until its released is
     set, and while its silent is "nothing" or "headers", every request gets that until then (a
-    captive portal, a dead mobile link); those in its paced are sent in parts with silence
-    between them (as many parts, so many seconds); those in its spoilt_for_worker are sent
-    corrupt to the service worker alone; with its no_store, no answer is to be kept. The page is answered with page_status where
+    captive portal, a dead mobile link); those in its held_back are sent in their plain form
+    but for as many bytes at the end, and then nothing until released; those in its paced are
+    sent in parts with silence between them (as many parts, so many seconds; a spoilt one too);
+    those in its spoilt_for_worker are sent corrupt to the service worker alone; with its
+    no_store, no answer is to be kept; with its plain, no answer says how long it may be kept,
+    and every file was last modified a year ago (as a plain static server, `python3 -m
+    http.server`, says of files that old, which a browser then takes as fresh for weeks). The
+    page is answered with page_status where
     one is given; and when the service worker asks for the page, the site is replaced by the
     folder in replace_when_kept first. Every path asked for is noted in its asked."""
 
@@ -1480,7 +1487,10 @@ class FaultySite(serve.SiteHandler):
                 self.headers.get("Referer", "").endswith("/service-worker.js"):
             spoilt = "corrupt"
         if spoilt:
-            return self.send_spoilt(spoilt)
+            file = self.send_spoilt(spoilt)
+            return Paced(file, *self.server.paced[name]) if name in self.server.paced else file
+        if name in self.server.held_back:
+            return self.send_held_back(self.server.held_back[name])
         if name in self.server.stalled:
             self.send_nothing_more(self.guess_type(self.path))
             return None
@@ -1503,6 +1513,13 @@ class FaultySite(serve.SiteHandler):
         if self.server.no_store:
             self.send_header("Cache-Control", "no-store")
 
+    def send_header(self, keyword, value):
+        if self.server.plain and keyword == "Cache-Control":
+            return
+        if self.server.plain and keyword == "Last-Modified":
+            value = email.utils.formatdate(time.time() - 365 * 24 * 3600, usegmt=True)
+        super().send_header(keyword, value)
+
     def send_nothing_more(self, content_type):
         """Headers that promise a long body of the type given (none where it is None), then nothing
         until the test releases the server."""
@@ -1512,6 +1529,17 @@ class FaultySite(serve.SiteHandler):
             self.send_header("Content-Length", "1000000")
             self.end_headers()
             self.wfile.flush()
+        self.server.released.wait(120)
+
+    def send_held_back(self, left):
+        with open(self.translate_path(self.path), "rb") as file:
+            data = file.read()
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(self.path))
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data[:-left])
+        self.wfile.flush()
         self.server.released.wait(120)
 
     def send_undecodable(self):
@@ -1529,6 +1557,8 @@ class FaultySite(serve.SiteHandler):
             data = bytearray(file.read())
         if how == "short":
             data = data[:len(data) // 2]
+        elif how == "a byte":
+            data[len(data) // 2] ^= 0x01
         else:
             middle = len(data) // 2
             data[middle:middle + 64] = bytes(byte ^ 0x5a for byte in data[middle:middle + 64])
@@ -1544,7 +1574,8 @@ class Paced:
 
     def __init__(self, file, parts, pause):
         self.file, self.pause = file, pause
-        self.part = os.fstat(file.fileno()).st_size // parts + 1
+        self.part = file.seek(0, os.SEEK_END) // parts + 1
+        file.seek(0)
         self.left = self.part
 
     def read(self, size=-1):
@@ -1621,6 +1652,7 @@ class AsWebApp(InBrowser):
         self.server.missing, self.server.cut, self.server.erring = set(), {}, {}
         self.server.spoilt, self.server.stalled, self.server.released = {}, set(), threading.Event()
         self.server.paced, self.server.spoilt_for_worker, self.server.no_store = {}, set(), False
+        self.server.held_back, self.server.plain = {}, False
         self.server.page_status = self.server.replace_when_kept = self.server.silent = None
         self.server.asked = []
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -1681,6 +1713,23 @@ class AsWebApp(InBrowser):
         self.page.wait_for_program()
         self.assert_program_shows()
 
+    def test_last_bytes_to_come(self):
+        """bottle.wasm received but for its last 0.3 MB (4 % of it), the line then silent: the
+        page shows the share received and says «Загрузка: 90 %», not «Запуск…», which it says
+        only with all of it."""
+        left = 300_000
+        size = (SITE / self.program_loaded_from_site() / "bottle.wasm").stat().st_size
+        # In the second half of the last tenth: 90 % floored, and «Запуск…» rounded.
+        self.assertTrue(0.95 < (size - left) / size < 1, size)
+        self.server.held_back = {"bottle.wasm": left}
+        self.open_program(self.driver, self.address, wait_for_program=False)
+        self.assertTrue(self.wait_for(
+            f"return document.getElementById('progress').value >= {100 * (size - left) / size}"
+            "    && document.getElementById('progress').value",
+            timeout=20), "the bar never showed the bytes received")
+        self.assertEqual(self.page.note(), "Загрузка: 90 %")
+        self.assertTrue(self.driver.find_element(By.ID, "progress").is_displayed())
+
     def status_read_out(self):
         """What the page's status region holds for a screen reader: its progress bar's role, name
         and value, from the browser's accessibility tree."""
@@ -1728,6 +1777,41 @@ class AsWebApp(InBrowser):
                 again.click()
                 self.page.wait_for_program()
                 self.assert_program_shows()
+
+    def test_first_failure_stays(self):
+        """Both files of the program failing, one at once and the other with other words a moment
+        later: bottle.js answered 503, and bottle.wasm coming slowly, spoilt, twice. The first
+        failure's words stay through the rest of the download and the second failure."""
+        self.server.erring = {"bottle.js": 503}
+        self.server.spoilt = {"bottle.wasm": "corrupt"}
+        self.server.paced = {"bottle.wasm": (4, 1)}
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": RECORD_LOADING})
+        self.open_program(self.driver, self.address, wait_for_program=False)
+        self.wait_for_note(SITE_FAILED, timeout=10)
+        self.assertEqual(self.program_loaded_from(), [], "bottle.wasm came before the words")
+        # Both of its downloads ended, and with them its failure.
+        self.assertTrue(self.wait_for("return performance.getEntriesByType('resource').filter("
+                                      "    (entry) => entry.name.endsWith('/bottle.wasm'))"
+                                      "    .length == 2"), "bottle.wasm not fetched twice")
+        time.sleep(1)
+        shown = [words for _, words in self.script("return window.loadingShown")]
+        self.assertEqual(set(shown[shown.index(SITE_FAILED):]), {SITE_FAILED}, shown)
+        self.assertEqual(self.page.note(), SITE_FAILED)
+
+    def test_failure_leaves_the_words_link_its_keyboard(self):
+        """The keyboard taken to the loading words' link by Tab while the download goes on, and
+        then the download failing (bottle.wasm coming slowly, spoilt, twice): the keyboard stays
+        on the link, «Повторить» after it."""
+        self.server.spoilt = {"bottle.wasm": "corrupt"}
+        self.server.paced = {"bottle.wasm": (4, 1)}
+        self.open_program(self.driver, self.address, wait_for_program=False)
+        self.page.press(Keys.TAB)
+        link = "return document.activeElement.textContent"
+        self.assertEqual(self.script(link), "Лицензии")
+        self.wait_for_note(BROKEN, timeout=30)
+        self.assertEqual(self.script(link), "Лицензии")
+        self.assertTrue(self.driver.find_element(By.ID, "again").is_displayed())
 
     def test_spoilt_compressed_copy(self):
         """bottle.wasm's brotli form spoilt so that it does not decode, on a first visit: the page
@@ -1813,8 +1897,11 @@ class AsWebApp(InBrowser):
         self.assert_program_shows()
 
     def test_error_once_running(self):
-        """An error that nothing in the program catches, once it runs: the page says the test broke
-        off, not that it was closed, and «Повторить» starts it again."""
+        """An error that nothing in the program catches, once it runs, as a click on the canvas
+        comes: the page says the test broke off, not that it was closed, with the keyboard on
+        «Повторить» (the click lands where the canvas was); a screen reader finds the page's
+        words and that button, and nothing of the program's windows; Enter there starts the test
+        again."""
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                     {"source": BREAKABLE_CLOCK})
         self.open_program(self.driver, self.address)
@@ -1822,7 +1909,13 @@ class AsWebApp(InBrowser):
         # Something for the program to do, under its timers.
         self.rate(1, 3)
         self.wait_for_note(CRASHED, timeout=10)
-        self.driver.find_element(By.ID, "again").click()
+        nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        page = Read({node["nodeId"]: node for node in nodes}, nodes[0])
+        self.assertEqual([button.name for button in page.all("button")], ["Повторить"])
+        for role in ("region", "dialog", "alertdialog", "radiogroup", "radio", "menubar",
+                     "menuitem"):
+            self.assertEqual(list(page.all(role)), [], f"a {role} left in the page")
+        self.press_again("Повторить")
         self.page.wait_for_program()
         self.assert_program_shows()
 
@@ -1836,14 +1929,17 @@ class AsWebApp(InBrowser):
         self.assertIn(WITHOUT_SCRIPTS, " ".join(" ".join(texts).split()))
         self.assertFalse(any("Загрузка" in text for text in texts), texts)
 
-    def built_again(self, appended="\n// built again\n"):
-        """A new build of the site with a changed program (that script appended to bottle.js), in
-        a folder of the test's own: the folder (its site in site/) and the new build's name."""
+    def built_again(self, appended="\n// built again\n", licences=""):
+        """A new build of the site with a changed program (that script appended to bottle.js), and
+        changed licences where a line is given for them, in a folder of the test's own: the folder
+        (its site in site/) and the new build's name."""
         work = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, work)
         shutil.copytree(SITE_FILES, work / "files")
         with open(work / "files" / "bottle.js", "a", encoding="utf-8") as program:
             program.write(appended)
+        with open(work / "files" / "licences.html", "a", encoding="utf-8") as page:
+            page.write(licences)
         new = subprocess.run([sys.executable, str(SEAL), "--uncompressed", str(work / "files"),
                               str(work / "site")], check=True, stdout=subprocess.PIPE,
                              text=True).stdout.strip()
@@ -1900,6 +1996,32 @@ class AsWebApp(InBrowser):
         self.assertEqual(self.kept_builds(), [kept_name(new)])
 
 
+    def test_new_build_on_a_plain_server(self):
+        """On a server that says nothing of how long its files may be kept (a browser takes them
+        for fresh for weeks), a new build put in place of the old, its licences changed too: the
+        next visit (not a reload, which asks the server anyway) opens the new build, its service
+        worker keeps it, and without a network the new build opens, with the new licences."""
+        self.server.plain = True
+        self.open_program(self.driver, self.address)
+        old = self.program_loaded_from()[0].split("/")[1]
+        self.assertEqual(self.kept_builds(), [kept_name(old)])
+        work, new = self.built_again(licences="<!-- built again -->\n")
+        self.server.folder = str(work / "site")
+        self.open_program(self.driver, self.address)
+        self.assertEqual(self.program_loaded_from(), [f"/{new}/bottle.wasm"])
+        deadline = time.monotonic() + 30
+        while self.kept_builds() != [kept_name(new)] and time.monotonic() < deadline:
+            time.sleep(0.5)
+        self.assertEqual(self.kept_builds(), [kept_name(new)])
+        self.server.shutdown()
+        self.server.server_close()
+        self.open_program(self.driver, self.address)
+        self.assertEqual(self.program_loaded_from(), [f"/{new}/bottle.wasm"])
+        self.assertTrue(self.script("return fetch('licences.html')"
+                                    "    .then((response) => response.text())"
+                                    "    .then((page) => page.includes('built again'))"),
+                        "the licences kept are the old build's")
+
     def test_spoilt_program_file(self):
         """Each file of the program sent whole but short, then corrupt, then as built: the page
         says the download was broken, with the keyboard on «Повторить»; Enter there loads the file
@@ -1925,6 +2047,29 @@ class AsWebApp(InBrowser):
                 self.page.wait_for_program()
                 self.assertEqual([path for path in self.server.asked if path.rsplit("/", 1)[-1]
                                   in ("bottle.js", "bottle.wasm")], [])
+
+    def test_spoilt_program_file_over_plain_http(self):
+        """On a page that is no secure context (plain HTTP from another machine: no hashing of the
+        browser's own for the page), each file of the program with one byte changed, and sent
+        short: the browser refuses the copy, the page fetches it once more past the cache, then
+        says the download was broken; «Повторить» starts the test once the site has it whole."""
+        plain = serve.address(self.server).replace("127.0.0.1", PLAIN_HOST)
+        for name in ("bottle.wasm", "bottle.js"):
+            for spoilt in ("a byte", "short"):
+                with self.subTest(f"{name}, {spoilt}"):
+                    self.server.spoilt = {name: spoilt}
+                    self.server.asked = []
+                    self.driver = self.start_browser()
+                    self.open_program(self.driver, plain, wait_for_program=False)
+                    self.assertFalse(self.script("return isSecureContext"))
+                    self.wait_for_note(BROKEN, timeout=30)
+                    self.assertEqual([path for path in self.server.asked if path.endswith(name)],
+                                     [f"/{self.program_loaded_from_site()}/{name}"] * 2,
+                                     "not fetched a second time")
+                    self.server.spoilt = {}
+                    self.press_again("Повторить")
+                    self.page.wait_for_program()
+                    self.assert_program_shows()
 
     def test_stalled_download(self):
         """A download that stops giving bytes: after a while without any, the page says the

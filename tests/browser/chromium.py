@@ -6,6 +6,11 @@ import shutil
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
+# A name the browser takes for the machine itself (127.0.0.1) where a page is no secure context,
+# as one served over plain HTTP from another machine is: it has no crypto.subtle and no service
+# worker.
+PLAIN_HOST = "plain-http.test"
+
 
 def browser(viewport, touch):
     options = webdriver.ChromeOptions()
@@ -13,7 +18,7 @@ def browser(viewport, touch):
     for flag in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                  "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--disable-quic",
-                 "--hide-scrollbars"):
+                 "--hide-scrollbars", f"--host-resolver-rules=MAP {PLAIN_HOST} 127.0.0.1"):
         options.add_argument(flag)
     # Chromium does not start as root inside its sandbox; a user's browser keeps it.
     if hasattr(os, "geteuid") and os.geteuid() == 0:

@@ -36,8 +36,10 @@ export SPEECH_LOG="$work/speech.txt"
 : >"$SPEECH_LOG"
 
 mkdir -p "$work/speech/modules" "$work/home"
+# The module is speech-dispatcher's generic one, given each message whole (speech-module.py: as
+# it comes, one with line breaks is at times mangled or refused).
 cat >"$work/speech/speechd.conf" <<CONF
-AddModule "file" "sd_generic" "file.conf"
+AddModule "file" "$(cd "$(dirname "$0")" && pwd)/speech-module.py" "file.conf"
 DefaultModule file
 DefaultLanguage "ru"
 AudioOutputMethod "alsa"

@@ -1102,14 +1102,15 @@ void WindowsTest::menuBarLeft_data()
 {
     // Where the keyboard is mid-test (row 2 at its chosen rating 4, «Возврат», «Выход»), how it
     // enters the menu bar (F10, or Alt alone as Qt's own way in) and how it leaves it (Escape, a
-    // click on a statement, which takes no focus, or Alt again after Alt): it is back where it
-    // was, whatever an earlier visit from elsewhere left.
+    // click on a statement, which takes no focus, Alt again after Alt, or «Правила» given by
+    // Enter, its window then closed): it is back where it was, whatever an earlier visit from
+    // elsewhere left.
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
     for (const QString &where : {u"row 2"_s, u"Возврат"_s, u"Выход"_s}) {
         for (const QString &in : {u"F10"_s, u"Alt"_s}) {
-            for (const QString &out : {u"Escape"_s, u"a click"_s, u"Alt"_s}) {
+            for (const QString &out : {u"Escape"_s, u"a click"_s, u"Alt"_s, u"the rules"_s}) {
                 if (out == u"Alt" && in != u"Alt")
                     continue;
                 QTest::addRow("%s by %s, left by %s", qPrintable(where), qPrintable(in),
@@ -1119,6 +1120,36 @@ void WindowsTest::menuBarLeft_data()
         }
     }
 }
+
+namespace {
+
+// «Правила» from the menu bar that has the keyboard, by Enter, and its window closed by Escape.
+// Nothing in the test window takes the focus as the window opens: a screen reader would say it
+// before the window.
+void giveTheRulesCommand()
+{
+    QStringList focusedMeanwhile;
+    const auto watch = QObject::connect(qApp, &QApplication::focusChanged,
+                                        [&focusedMeanwhile](QWidget *, QWidget *now) {
+                                            if (!now || now->window() != Form1)
+                                                return;
+                                            // A rating by its row.
+                                            const QWidget *named = now;
+                                            while (named->objectName().isEmpty())
+                                                named = named->parentWidget();
+                                            focusedMeanwhile.append(named->objectName());
+                                        });
+    type(u"rre"_s);
+    QWidget *opened = modalShown();
+    QObject::disconnect(watch);
+    QVERIFY2(opened == Form2, "Enter on «Правила» did not open the rules");
+    QVERIFY2(focusedMeanwhile.isEmpty(),
+             qPrintable(u"focused in the test window: "_s + focusedMeanwhile.join(u", ")));
+    press(Form2, Qt::Key_Escape);
+    QVERIFY2(QTest::qWaitForWindowActive(Form1), "the test window did not become active again");
+}
+
+} // namespace
 
 void WindowsTest::menuBarLeft()
 {
@@ -1154,8 +1185,10 @@ void WindowsTest::menuBarLeft()
         press(Form1, Qt::Key_Escape);
     else if (out == u"a click")
         QTest::mouseClick(Form1->Label4, Qt::LeftButton);
-    else
+    else if (out == u"Alt")
         alt();
+    else
+        giveTheRulesCommand();
     QVERIFY(!Form1->MainMenu1->activeAction());
     QCOMPARE(focused(), was);
     QCOMPARE(testState(), u"34-- 1110 "_s);

@@ -62,14 +62,39 @@ def press(key, *expected):
 def said_once(since, key=None):
     """Fails where an utterance after the position given is the one before it again. The echo
     of the key pressed is left out: a digit's echo is followed by the rating of that name."""
-    utterances = [re.sub(r"[\W_]+", " ", line).strip().lower()
-                  for line in spoken()[since:].splitlines()]
-    utterances = [line for line in utterances if line]
-    if utterances and key and utterances[0] in (key.lower(), ""):
-        utterances.pop(0)
-    for before, after in zip(utterances, utterances[1:]):
+    said = utterances(since)
+    if said and key and said[0] == key.lower():
+        said.pop(0)
+    for before, after in zip(said, said[1:]):
         if before == after:
             fail(f"said twice in a row: {after!r}")
+
+
+def words(text):
+    """A text in words: no punctuation, in lower case."""
+    return re.sub(r"[\W_]+", " ", text).strip().lower()
+
+
+def utterances(since, until=None):
+    """What was said between the positions given, one utterance a line, in words."""
+    lines = (words(line) for line in spoken()[since:until].splitlines())
+    return [line for line in lines if line]
+
+
+def wait_active(name):
+    """Waits until the window of that title is the active one, as the window manager tells. (The
+    rules window's title ends in a space, as designed.)"""
+    deadline = time.monotonic() + WAIT
+    while True:
+        shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name} *$"],
+                               capture_output=True, text=True).stdout.split()
+        active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
+                                text=True).stdout.strip()
+        if active and active in shown:
+            return
+        if time.monotonic() > deadline:
+            fail(f"the window «{name}» not active after {WAIT:.0f} s")
+        time.sleep(0.1)
 
 
 def main(program, qt_version):
@@ -135,19 +160,54 @@ def main(program, qt_version):
         # A new test: the first row, and the rating that has the keyboard.
         press("space", "Наполовину пустая", "1", "not selected radio button", "Не уверен")
         print("a new test names the rating that has the keyboard")
-        # The menu's commands by name; the rules, read as their window opens.
+        # The menu's commands by name.
         press("F10", "Снова")
         press("Right", "Выход")
         press("Right", "Правила")
-        if orca_says_more:
+        press("Right", "О программе")
+        press("Escape", "radio button")
+
+        def opens(title, *text):
+            """Gives the command of that title from the keyboard and closes its window by Escape:
+            the window, of that title too, is the first thing said after the key's echo, not where
+            the keyboard goes back to in the test window under it. Orca 48 reads the window only
+            at times (see docs/using.md)."""
+            press("F10", "Снова")
+            for command in ("Выход", "Правила", "О программе"):
+                press("Right", command)
+                if command == title:
+                    break
+            since = press("Return", *[title, *text] * orca_says_more)
+            wait_active(title)
+            # Back in the test window, read with its question.
+            closing = press("Escape", *["Пол-бутылки", QUESTION] * orca_says_more)
+            wait_active("Пол-бутылки")
+            opened = [line for line in utterances(since, closing) if line != "return"]
+            if opened and not opened[0].startswith(title.lower()):
+                fail(f"before the window «{title}», heard {opened[0]!r}")
+            said_once(since, "Return")
+            return opened
+
+        # Each window opened twice, as people do: the second time is heard as the first.
+        for _ in range(2):
             # The word the design breaks for its line read as one.
-            press("Return", "Правила", "Прочитайте условие.Затем подумайте", "Нажмите на кнопку")
-            print("the rules are read as their window opens")
-            press("Escape", "Пол-бутылки", QUESTION)
-            print("the test window is read with its question when it is active again")
+            opens("Правила", "Прочитайте условие.Затем подумайте", "Нажмите на кнопку")
+            print("the rules window is heard first as it opens")
+            # Its three lines, the last with the version of Qt it runs on, and nothing else: no line
+            # twice, nothing of what was said before.
+            about = ("Создатель", "авторы «Пол-бутылки»", "Версия", "1.0", f"Qt {qt_version}")
+            opened = opens("О программе", *about)
+            if opened and " ".join(opened) != words(" ".join(("О программе frame", *about))):
+                fail(f"the about window heard as {opened}")
+            print("the about window is heard first as it opens")
     finally:
         running.kill()
         running.wait()
+    # Nothing of the markup Orca sends its speech in: the speech module strips it from a message,
+    # and what it leaves is the tail of a tag cut in two, bytes of an earlier message in a mangled
+    # one.
+    if '"/' in spoken():
+        fail("heard a message mangled with bytes of earlier ones")
     print("a whole test heard through Orca")
 
 
