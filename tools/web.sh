@@ -140,7 +140,7 @@ stage "packages"
 install_missing "${web_packages[@]}"
 make_emsdk_folder
 stage "Qt for WebAssembly"
-build_qt_once wasm "for WebAssembly (the first time takes half an hour)"
+build_qt_once wasm "for WebAssembly (the first time takes some minutes: 4 on fifteen cores, 10 on five)"
 stage "program"
 build_program
 make_site
