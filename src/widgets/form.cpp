@@ -158,9 +158,15 @@ void Form::leaveMenuBar()
 {
     auto *bar = static_cast<QMenuBar *>(menuWidget());
     bar->setActiveAction(nullptr);
-    if (bar->hasFocus() && m_focusBeforeMenuBar)
+    if (bar->hasFocus())
+        focusWhereItWas();
+}
+
+void Form::focusWhereItWas()
+{
+    if (m_focusBeforeMenuBar)
         m_focusBeforeMenuBar->setFocus(Qt::MenuBarFocusReason);
-    else if (bar->hasFocus())
+    else
         focusNextChild();
 }
 
@@ -190,10 +196,7 @@ void Form::giveKeyboardBack()
     if (focusWidget() != menuWidget())
         return;
     // Where this window is no longer active, unheard: Qt gives it the focus as it is active again.
-    if (m_focusBeforeMenuBar)
-        m_focusBeforeMenuBar->setFocus(Qt::MenuBarFocusReason);
-    else
-        focusNextChild();
+    focusWhereItWas();
 }
 
 void Form::announceOnce()

@@ -65,6 +65,8 @@ private:
     QRect placeOnScreen() const;
     void enterMenuBar();
     void leaveMenuBar();
+    // The keyboard where it was before the menu bar took it.
+    void focusWhereItWas();
     void commandGiven();
     void giveKeyboardBack();
 

@@ -1520,36 +1520,35 @@ class FaultySite(serve.SiteHandler):
             value = email.utils.formatdate(time.time() - 365 * 24 * 3600, usegmt=True)
         super().send_header(keyword, value)
 
+    def send_found(self, length, content_type=None, encoding=None):
+        """The headers of a file found, with a body of that length (of the path's type, where no
+        other is given)."""
+        self.send_response(200)
+        self.send_header("Content-Type", content_type or self.guess_type(self.path))
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        self.send_header("Content-Length", str(length))
+        self.end_headers()
+
     def send_nothing_more(self, content_type):
         """Headers that promise a long body of the type given (none where it is None), then nothing
         until the test releases the server."""
         if content_type:
-            self.send_response(200)
-            self.send_header("Content-Type", content_type)
-            self.send_header("Content-Length", "1000000")
-            self.end_headers()
+            self.send_found(1000000, content_type)
             self.wfile.flush()
         self.server.released.wait(120)
 
     def send_held_back(self, left):
         with open(self.translate_path(self.path), "rb") as file:
             data = file.read()
-        self.send_response(200)
-        self.send_header("Content-Type", self.guess_type(self.path))
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
+        self.send_found(len(data))
         self.wfile.write(data[:-left])
         self.wfile.flush()
         self.server.released.wait(120)
 
     def send_undecodable(self):
-        path = self.translate_path(self.path)
-        data = undecodable(path)
-        self.send_response(200)
-        self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Encoding", "br")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
+        data = undecodable(self.translate_path(self.path))
+        self.send_found(len(data), encoding="br")
         return io.BytesIO(data)
 
     def send_spoilt(self, how):
@@ -1562,10 +1561,7 @@ class FaultySite(serve.SiteHandler):
         else:
             middle = len(data) // 2
             data[middle:middle + 64] = bytes(byte ^ 0x5a for byte in data[middle:middle + 64])
-        self.send_response(200)
-        self.send_header("Content-Type", self.guess_type(self.path))
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
+        self.send_found(len(data))
         return io.BytesIO(data)
 
 
@@ -1951,6 +1947,14 @@ class AsWebApp(InBrowser):
                              "    (kept) => kept && kept.active && kept.active.state == 'activated'"
                              "        && caches.keys())")
 
+    def assert_kept_alone(self, build):
+        """The service worker keeps that build alone within 30 s: it has taken over from the one
+        before and removed its copies."""
+        deadline = time.monotonic() + 30
+        while self.kept_builds() != [kept_name(build)] and time.monotonic() < deadline:
+            time.sleep(0.5)
+        self.assertEqual(self.kept_builds(), [kept_name(build)])
+
     def program_loaded_from(self):
         return self.script("return performance.getEntriesByType('resource')"
                            "    .map((entry) => new URL(entry.name).pathname)"
@@ -1990,11 +1994,7 @@ class AsWebApp(InBrowser):
         self.assertEqual(self.program_loaded_from(), [f"/{new}/bottle.wasm"])
         self.assertIn("// built again", self.script(
             f"return fetch('{new}/bottle.js').then((response) => response.text())"))
-        deadline = time.monotonic() + 30
-        while self.kept_builds() != [kept_name(new)] and time.monotonic() < deadline:
-            time.sleep(0.5)
-        self.assertEqual(self.kept_builds(), [kept_name(new)])
-
+        self.assert_kept_alone(new)
 
     def test_new_build_on_a_plain_server(self):
         """On a server that says nothing of how long its files may be kept (a browser takes them
@@ -2009,10 +2009,7 @@ class AsWebApp(InBrowser):
         self.server.folder = str(work / "site")
         self.open_program(self.driver, self.address)
         self.assertEqual(self.program_loaded_from(), [f"/{new}/bottle.wasm"])
-        deadline = time.monotonic() + 30
-        while self.kept_builds() != [kept_name(new)] and time.monotonic() < deadline:
-            time.sleep(0.5)
-        self.assertEqual(self.kept_builds(), [kept_name(new)])
+        self.assert_kept_alone(new)
         self.server.shutdown()
         self.server.server_close()
         self.open_program(self.driver, self.address)
