@@ -61,8 +61,10 @@ def main(source, output, *fonts):
             if character.isprintable():
                 shown.setdefault(character, where)
     options = subset.Options()
-    # The fonts' legal notices stay in them; their hinting too, so that they draw as the whole
-    # fonts do.
+    # The fonts' legal notices stay in them. Their hinting goes: off Windows, Qt's FreeType draws
+    # unhinted unless a font asks otherwise (none of ours does), so in the page the instructions
+    # are never run, and they are half of each font.
+    options.hinting = False
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
     options.notdef_outline = True
