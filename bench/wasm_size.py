@@ -159,28 +159,34 @@ def main():
         if piece.strip(b"\0"):  # zeros are not in the file
             held[part_of(origin)].append(piece)
 
+    # In one order, so that every run packs the same bytes.
     parts = {key: (b"".join(code.get(key, [])), b"".join(held.get(key, [])))
-             for key in set(code) | set(held)}
+             for key in sorted(set(code) | set(held))}
     libraries = collections.defaultdict(lambda: [b"", b""])
     for (library, _), (functions_code, data_bytes) in parts.items():
         libraries[library][0] += functions_code
         libraries[library][1] += data_bytes
 
-    def row(label, functions_code, data_bytes):
-        sizes = (len(functions_code), brotli(functions_code), len(data_bytes), brotli(data_bytes))
-        return sizes[1] + sizes[3], "%-34s %9d %9d %9d %9d" % ((label[:34],) + sizes)
+    def sizes(functions_code, data_bytes):
+        return len(functions_code), brotli(functions_code), len(data_bytes), brotli(data_bytes)
+
+    def row(label, measured):
+        return "%-34s %9d %9d %9d %9d" % ((label[:34],) + measured)
 
     heading = "%-34s %9s %9s %9s %9s" % ("", "code", "brotli", "data", "brotli")
     print(heading.replace(" " * 34, "%-34s" % "library", 1))
-    rows = sorted((row(library, *parts) for library, parts in libraries.items()), reverse=True)
-    print("\n".join(line for _, line in rows))
-    print("%-34s %19d %19d" % ("all (brotli of the parts)", sum(
-        int(line.split()[-3]) for _, line in rows), sum(int(line.split()[-1]) for _, line in rows)))
+    measured = {library: sizes(*parts) for library, parts in libraries.items()}
+    for library in sorted(measured, key=lambda library: -(measured[library][1]
+                                                           + measured[library][3])):
+        print(row(library, measured[library]))
+    print("%-34s %19d %19d" % ("all (brotli of the parts)",
+                               sum(code for _, code, _, _ in measured.values()),
+                               sum(data for _, _, _, data in measured.values())))
 
     print("\n" + heading.replace(" " * 34, "%-34s" % "source file", 1))
     largest = sorted(parts.items(), key=lambda item: -(len(item[1][0]) + len(item[1][1])))
-    for (library, member), (functions_code, data_bytes) in largest[:listed]:
-        print(row(f"{library}: {member}", functions_code, data_bytes)[1])
+    for (library, member), part in largest[:listed]:
+        print(row(f"{library}: {member}", sizes(*part)))
 
     print("\ndata item (bytes, source file, name)")
     for address, size, origin, name in sorted(data, key=lambda item: -item[1])[:listed]:

@@ -1710,11 +1710,12 @@ class AsWebApp(InBrowser):
         self.assert_program_shows()
 
     def test_last_bytes_to_come(self):
-        """bottle.wasm received but for its last 0.3 MB (4 % of it), the line then silent: the
-        page shows the share received and says «Загрузка: 90 %», not «Запуск…», which it says
-        only with all of it."""
-        left = 300_000
+        """bottle.wasm received but for its last 3 %, the line then silent: the page shows the
+        share received and says «Загрузка: 90 %», not «Запуск…», which it says only with all of
+        it."""
         size = (SITE / self.program_loaded_from_site() / "bottle.wasm").stat().st_size
+        # A share, not a number of bytes: the program grows and shrinks from build to build.
+        left = size * 3 // 100
         # In the second half of the last tenth: 90 % floored, and «Запуск…» rounded.
         self.assertTrue(0.95 < (size - left) / size < 1, size)
         self.server.held_back = {"bottle.wasm": left}
